@@ -1,0 +1,53 @@
+// The one request that travels from the window (or the batch mode) to the making worker,
+// the script writers and the converter driver. A snapshot: built once per Make or Preview.
+#pragma once
+
+#include <cstdint>
+
+namespace velora {
+
+constexpr int kPathField = 1025;   // paths and codec names: at most 1024 characters
+constexpr int kTextField = 256;    // subtitles and metadata: at most 255 characters
+
+struct SlideRecord {
+    char imagePath[kPathField];
+    int32_t expositionFrames;
+    int32_t transitionFrames;
+    char subtitle[kTextField];
+};
+
+struct MakeJob {
+    SlideRecord* slides;
+    int32_t slideCount;
+    char videoCodec[kPathField];
+    int32_t totalSeconds;
+    int32_t videoBitrate;
+    double frameRate;
+    char aspect[kTextField];
+    int32_t width;
+    int32_t height;
+    int32_t variant;
+    char audioCodec[kPathField];
+    double audioBitrate;
+    double sampleRate;
+    int32_t channels;
+    int32_t volume;
+    char author[kTextField];
+    char album[kTextField];
+    char copyright[kTextField];
+    char comment[kTextField];
+    int32_t formatFamily;
+    char outputPath[kPathField];
+    char musicPath[kPathField];
+};
+
+// Copies text into a fixed field, cut to the field and always terminated.
+template <int N>
+void CopyField(char (&field)[N], const char* text) {
+    int i = 0;
+    if (text)
+        for (; i < N - 1 && text[i]; ++i) field[i] = text[i];
+    field[i] = '\0';
+}
+
+}  // namespace velora
