@@ -52,7 +52,9 @@ TEST(SystemTimeouts, WrittenValuesReadBackAndRestore) {
     ASSERT_TRUE(timeouts.Has(TimeoutKind::ScreenSaver));
     for (int i = 0; i < 3; ++i) timeouts.Write(kinds[i], values[i]);
     for (int i = 0; i < 3; ++i) {
-        if (timeouts.Has(kinds[i])) EXPECT_EQ(timeouts.Read(kinds[i]), values[i]);
+        if (timeouts.Has(kinds[i])) {
+            EXPECT_EQ(timeouts.Read(kinds[i]), values[i]);
+        }
     }
 
     for (TimeoutKind kind : kinds) timeouts.Write(kind, 0);
