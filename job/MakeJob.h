@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace velora {
 
 constexpr int kPathField = 1025;   // paths and codec names: at most 1024 characters
 constexpr int kTextField = 256;    // subtitles and metadata: at most 255 characters
+
+// The one path separator of this platform, written wherever a path is put together (folders
+// end in it, work folder and file names are joined with it).
+constexpr char kPathSeparator = '/';
 
 struct SlideRecord {
     char imagePath[kPathField];
@@ -40,6 +45,12 @@ struct MakeJob {
     char outputPath[kPathField];
     char musicPath[kPathField];
 };
+
+// Frees the slide block (allocated zeroed with calloc by the job building) and forgets it.
+inline void ReleaseSlides(MakeJob& job) {
+    std::free(job.slides);
+    job.slides = nullptr;
+}
 
 // Copies text into a fixed field, cut to the field and always terminated.
 template <int N>
