@@ -1,0 +1,192 @@
+#include "script/CompositionRows.h"
+
+
+namespace velora {
+
+namespace {
+
+std::string SubtitleFileArgument(const CompositionPaths& paths) {
+    return "\"" + JoinPath(paths.work, "velora") + "\"+\".ssa\"";
+}
+
+}  // namespace
+
+const char* const transitionScripts[kTransitionCount] = {
+    "InCenter.avs", "OutCenter.avs", "OutEast.avs", "InEast.avs",  "InNE.avs",  "OutNE.avs", "OutNorth.avs",
+    "InNorth.avs",  "InSouth.avs",   "OutSouth.avs", "OutWest.avs", "InWest.avs", "InSW.avs", "OutSE.avs",
+};
+
+const char* TransitionCursor::Next() {
+    if (index_ >= kTransitionCount) {
+        index_ = kTransitionCount - 1;
+        step_ = -1;
+    } else if (index_ <= 0) {
+        index_ = 1;
+        step_ = 1;
+    }
+    const char* name = transitionScripts[index_];
+    index_ += step_;
+    return name;
+}
+
+CompositionPaths::CompositionPaths(const std::string& programFolder, const std::string& workFolder)
+    : program(ScriptStringText(programFolder)), work(ScriptStringText(workFolder)) {}
+
+void WriteSetupRows(ScriptText& script, const CompositionPaths& paths, std::string_view rateLine) {
+    script.Line("SetMemoryMax(100000000)");
+    for (const char* plugin : {"TransAll.dll", "vsfilter.dll", "zoom.dll"})
+        script.Line("loadplugin(\"" + paths.program + plugin + "\")");
+    script.Lines({"SFH = 462", "SFW = 576", "overimg=blankclip()", "SfAH = mlif(462)", "SfAW = mlif(576)"});
+    script.Line("bgname = \"" + paths.program + "bg.jpg\"");
+    script.Lines({"SafebH = 576", "SafebW = 720"});
+    script.Line(rateLine);
+    script.Lines({"bgname = LanczosResize(imagesource(bgname,1,1,rate),SafeBW,safeBH)", "a = bgname",
+                        "at = bgname", "b = bgname", "bt = bgname"});
+}
+
+void WriteFrameSourceRows(ScriptText& script, const std::string& workFolder, int slideCount) {
+    // ImageSource reads its file name as a printf pattern, so a "%" of the folder is doubled.
+    script.Line("imgout=ImageSource(\"" + ScriptStringText(JoinPath(PrintfPatternText(workFolder), "velora%06d.ebmp")) +
+                "\",0," + std::to_string(slideCount) + ",rate)");
+    // Both rows end with a blank, as they always have.
+    script.Lines({"SFH = 576 ", "SFW = 720 "});
+}
+
+void WriteFlush(ScriptText& script, const CompositionPaths& paths) {
+    script.Line("writefilestart(BlankClip()," + SubtitleFileArgument(paths) + ",\"ssa\",append = true)");
+    script.Line("ssa = \"\"");
+}
+
+std::string ShowFlushRow(const CompositionPaths& paths) {
+    return "writefilestart(d," + SubtitleFileArgument(paths) + ",\"ssa\",append = true)";
+}
+
+void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths) {
+    script.Line("ssa = \"\"");
+    script.Line("writefilestart(blankclip()," + SubtitleFileArgument(paths) + ",\"ssa\",append = false)");
+    script.Line("ssafile = \"" + JoinPath(paths.work, "velora") + ".ssa\"");
+    script.Lines({
+        "ssa = ssa + \"[Script Info]\"+ chr(10)",
+        "ssa = ssa + \"ScriptType: v4.00+\"+ chr(10)",
+        "ssa = ssa + \"Collisions: Normal\"+ chr(10)",
+        "ssa = ssa + \"PlayResX: 384\"+ chr(10)",
+        "ssa = ssa + \"PlayResY: 180\"+ chr(10)",
+        "ssa = ssa + \"Timer: 100.0000\"+ chr(10)",
+        "ssa = ssa + chr(10)",
+        "ssa = ssa + \"[V4+ Styles]\"",
+    });
+    WriteFlush(script, paths);
+    script.Lines({
+        "ssa = ssa + \"Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+        "BackColour, Bold, Italic, \"",
+        "ssa = ssa + \"Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, "
+        "Alignment, MarginL, MarginR, MarginV, Encoding\"",
+    });
+    WriteFlush(script, paths);
+    script.Line("ssa = ssa + \"Style: Default,Times New Roman,20,&H00FFFFFF,&H0000FFFF,&H00000000,&H00000000,"
+                "0,0,0,0,50,50,0,0.00,1,2,0,2,20,20,20,1\"");
+    script.Line("writefilestart(BlankClip()," + SubtitleFileArgument(paths) + ",\"ssa\",append = true)");
+    script.Lines({
+        "ssa = \"\"+ chr(10)",
+        "ssa = ssa + \"[Events]\"+ chr(10)",
+        "ssa = ssa + \"Format: Layer, Start, End, Style, Actor, MarginL, MarginR, MarginV, Effect, Text\"+ chr(10)",
+    });
+    WriteFlush(script, paths);
+}
+
+std::string TransitionImportRow(const CompositionPaths& paths, std::string_view name) {
+    return "c = (import(\"" + JoinPath(JoinPath(paths.program, "plugin"), name) + "\"))";
+}
+
+std::string SilentAudioRow(std::string_view clip) {
+    const std::string c(clip);
+    return c + " = audiodub(" + c + ",BlankClip(length=" + c +
+           ".framecount, fps = rate, audio_rate=48000, stereo = true))";
+}
+
+std::string DialogueRow(std::string_view startFrame, std::string_view endFrame, std::string_view textOverride,
+                        std::string_view subtitle, std::string_view beforeLineEnd) {
+    std::string row = "ssa = ssa + \"Dialogue: 0,\"+ convert2hhmmscff(";
+    row += startFrame;
+    row += ", rate)+ \",\"+ convert2hhmmscff(";
+    row += endFrame;
+    row += ", rate)+\",Default,NTP,0000,0000,0000,!Effect,";
+    row += textOverride;
+    row += ScriptStringText(subtitle);
+    row += "\"";
+    row += beforeLineEnd;
+    row += "+ chr(10)";
+    return row;
+}
+
+void WriteTransPrepFunction(ScriptText& script) {
+    script.Lines({
+        "function TransPrep( clip TpClip, int TPLength)",
+        "{",
+        "TpFrames = TpClip.framecount()",
+        "TpClip= (TpFrames-abs(TpLength)<0) ? TpClip+loop(trim(TpClip, TpFrames, TpFrames),(abs(TpLength+TpFrames)))"
+        " : trim (TpClip, TpFrames-abs(TpLength), TpFrames)",
+        "Tpclip= (TpLength>0) ? loop(trim(TpClip, TpFrames, TpFrames),abs(TPLength)) : TpClip",
+        "Return TpClip",
+        "}",
+    });
+}
+
+void WritePointchkFunction(ScriptText& script) {
+    script.Lines({"function pointchk (inval, outval)", "{", "return inval>outval", "}"});
+}
+
+// SSA times are h:mm:ss.hundredths. A frame's time is cut down to the hundredth so that an
+// event starting at frame p shows on frame p and not on p - 1, and one ending at frame q + 1
+// shows on frame q and not on q + 1: a frame lasts more than one hundredth at every rate up
+// to 100 per second. Every field comes from the same count of hundredths, so they never
+// disagree at a minute or hour boundary.
+void WriteConvert2hhmmscffFunction(ScriptText& script) {
+    script.Lines({
+        "function convert2hhmmscff(int cf,float fr)",
+        "{",
+        "hh=int(cf*100/fr)/360000",
+        "mm=int(cf*100/fr)/6000-hh*60",
+        "ss=int(cf*100/fr)/100-hh*3600-mm*60",
+        "ff=int(cf*100/fr)-hh*360000-mm*6000-ss*100",
+        // Two blanks before return and one at the end, as the line has always been written.
+        "smpte=string(hh,\"%02.0f\")+\":\"+string(mm,\"%02.0f\")+\":\"+string(ss,\"%02.0f\")+\".\"+"
+        "string(ff,\"%02.0f\")  return smpte ",
+        "}",
+    });
+}
+
+void WriteHasAudioFunction(ScriptText& script) {
+    script.Lines({"function HasAudio(clip chkaud)", "{", "return chkaud.AudioRate() != 0", "}"});
+}
+
+void WriteHasMonoFunction(ScriptText& script) {
+    script.Lines({"function HasMono (clip mon)", "{", "return audiochannels(mon)!=2", "}"});
+}
+
+void WriteMlifFunction(ScriptText& script) {
+    script.Lines({"function mlif (val mfour)", "{", "return (int(mfour/4))*4", "}"});
+}
+
+void WriteEqaudioFunction(ScriptText& script) {
+    script.Lines({
+        "function eqaudio(clip eqaud)",
+        "{",
+        "eqaud = eqaud.HasAudio() ? eqaud : audiodub(eqaud,BlankClip(eqaud.framecount, fps = 25, audio_rate=48000))",
+        "eqaud = HasMono(eqaud) ? MergeChannels(eqaud.GetChannel(1), eqaud.GetChannel(1)) : eqaud",
+        "return eqaud.SSRC(48000)",
+        "}",
+    });
+}
+
+void WriteImportavsFunction(ScriptText& script) {
+    script.Lines({"function importavs(string impavs)", "{", "import(impavs)", "}"});
+}
+
+void WriteEndingRows(ScriptText& script, const CompositionPaths& paths, std::string_view assumeFpsRow) {
+    script.Line("SSRC(48000)");
+    script.Line(assumeFpsRow);
+    script.Piece("textsub(\"" + JoinPath(paths.work, "velora") + ".ssa\")");
+}
+
+}  // namespace velora

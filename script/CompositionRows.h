@@ -1,0 +1,69 @@
+// Rows shared by the two composition scripts (the final encode's and the preview's): set-up,
+// the subtitle file header, the flush, the transition choice and the script functions.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "script/ScriptText.h"
+
+namespace velora {
+
+// The fourteen transition scripts in the "plugin" folder beside the program, in the order the
+// cursor walks them.
+inline constexpr int kTransitionCount = 14;
+extern const char* const transitionScripts[kTransitionCount];
+
+// Walks the transition table up and down: indices 1, 2, ..., 13, 13, 12, ..., 1, 1, 2, ...
+// Index 0 is the first transition's and is never taken by the cursor.
+class TransitionCursor {
+public:
+    const char* Next();
+
+private:
+    int index_ = 1;
+    int step_ = 1;
+};
+
+// Where the composition scripts keep paths and constants. Paths are already made safe for
+// script strings.
+struct CompositionPaths {
+    CompositionPaths(const std::string& programFolder, const std::string& workFolder);
+    std::string program;  // ends in a separator
+    std::string work;     // no trailing separator
+};
+
+// Rows A1 to A18; `rateLine` is row A13.
+void WriteSetupRows(ScriptText& script, const CompositionPaths& paths, std::string_view rateLine);
+// Rows A19 to A21: the frame files as one clip and the frame size constants.
+void WriteFrameSourceRows(ScriptText& script, const std::string& workFolder, int slideCount);
+// Section B: the header of the subtitle file.
+void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths);
+// Appends the collected subtitle text to the subtitle file and starts collecting anew.
+void WriteFlush(ScriptText& script, const CompositionPaths& paths);
+// writefilestart(d, ...): appends the collected text while the show is being built.
+std::string ShowFlushRow(const CompositionPaths& paths);
+// c = (import(".../plugin/<name>"))
+std::string TransitionImportRow(const CompositionPaths& paths, std::string_view name);
+// Silent 48000 Hz stereo audio for a clip variable ("a", "at", "bt", "b", "c").
+std::string SilentAudioRow(std::string_view clip);
+// "ssa = ssa + "Dialogue: 0,"+ ..." with the two frame expressions and the text; the
+// separator before chr(10) differs between rows, hence `beforeLineEnd`.
+std::string DialogueRow(std::string_view startFrame, std::string_view endFrame, std::string_view textOverride,
+                        std::string_view subtitle, std::string_view beforeLineEnd);
+
+// The script functions, each as its own block.
+void WriteTransPrepFunction(ScriptText& script);
+void WritePointchkFunction(ScriptText& script);
+void WriteConvert2hhmmscffFunction(ScriptText& script);
+void WriteHasAudioFunction(ScriptText& script);
+void WriteHasMonoFunction(ScriptText& script);
+void WriteMlifFunction(ScriptText& script);
+void WriteEqaudioFunction(ScriptText& script);
+void WriteImportavsFunction(ScriptText& script);
+
+// Section G: resample, declare the frame rate (`assumeFpsRow`) and draw the subtitles.
+// The last row has no line end.
+void WriteEndingRows(ScriptText& script, const CompositionPaths& paths, std::string_view assumeFpsRow);
+
+}  // namespace velora

@@ -1,0 +1,137 @@
+// The image-preparation script and the fresh work folder it is written into.
+#include <string_view>
+
+#include "platform/WorkFolder.h"
+#include "script/ScriptBuilders.h"
+#include "script/ScriptText.h"
+#include "script/ScriptWriters.h"
+
+namespace velora {
+
+namespace {
+
+constexpr std::string_view kSfSizeFunction[] = {
+    "function SfSize(image, int SFW, int SFH, int fps)",
+    "{",
+    "a = image",
+    "w= Width(a)",
+    "h= Height(a)",
+    "h = (w > SFW) ? mlif(h * SFW/float(w)) : h",
+    "w = (w > SFW) ? SFW : w",
+    "w = (h > SFH) ? mlif(w * SFH/float(h)) : w",
+    "h = (h > SFH) ? SFH : h",
+    "return ((Width(a) != w) || (Height(a) != h)) ? a.LanczosResize(mlif(w), mlif(h)) : a",
+    "}",
+};
+
+constexpr std::string_view kMlifFunction[] = {
+    "function mlif (val mfour)",
+    "{",
+    "return (int(mfour/4))*4",
+    "}",
+};
+
+constexpr std::string_view kAddBackFunction[] = {
+    "function AddBack(clip imagef, clip imageb, int dur)",
+    "{",
+    "b = imageB",
+    "f = imageF",
+    "x = (width(b)/2)-(width(f)/2)",
+    "y = (height(b)/2)-(height(f)/2)",
+    "c= overlay(b,f,x,y,mask=showalpha(f.converttorgb32()), mode=\"blend\")",
+    "return c",
+    "}",
+};
+
+constexpr std::string_view kAddAlphaBackFunction[] = {
+    "function AddAlphaBack(clip imagef, clip imageb)",
+    "{",
+    "b = imageB",
+    "f = imageF",
+    "x = (width(b)/2)-(width(f)/2)",
+    "y = (height(b)/2)-(height(f)/2)",
+    "c = Layer(b,f,\"add\",255,x,y)#,0,use_chroma=true)",
+    "return c",
+    "}",
+};
+
+// Two lines end with a blank: the function is written as it has always been.
+constexpr std::string_view kSafeSizeKBFunction[] = {
+    "function SafeSizeKB(image, int SFW, int SFH)",
+    "{",
+    "a = image ",
+    "w= Width(a)",
+    "h= Height(a)",
+    "h = (w > SFW) ? mlif(h * SFW/float(w)) : h",
+    "w = (w > SFW) ? SFW : w ",
+    "w = (h > SFH) ? mlif(w * SFH/float(h)) : w",
+    "h = (h > SFH) ? SFH : h",
+    "return ((Width(a) != w) || (Height(a) != h)) ? a.LanczosResize(mlif(w), mlif(h)) : a",
+    "}",
+};
+
+void WritePictureGroup(ScriptText& script, const SlideRecord& slide) {
+    script.Line("fgname=\"" + ScriptStringText(slide.imagePath) + "\"");
+    script.Line("fgname = SfSize(imagesource(fgname,1,1,pixel_type=\"RGB32\",rate),SFW,SFH,rate)");
+}
+
+}  // namespace
+
+std::string BuildImageScript(const MakeJob& job, const std::string& programFolder,
+                             const std::string& workFolder) {
+    const std::string program = ScriptStringText(programFolder);
+    ScriptText script;
+    script.Line("LoadPlugin(\"" + program + "zoom.dll\")");
+    script.Lines({"SFH = 462", "SFW = 576", "SfAH = mlif(462)", "SfAW = mlif(576)"});
+    script.Line("bgname =\"" + program + "bg.jpg\"");
+    script.Lines({"SafebH = 576", "SafebW = 720", "rate = 25",
+                        "bgname = LanczosResize(imagesource(bgname,1,1,rate),SafeBW,safeBH)"});
+
+    // The first slide goes in twice: frame 0 is a spare copy, so slide k is frame k + 1.
+    WritePictureGroup(script, job.slides[0]);
+    script.Lines({"imgout = AddBack(fgname,bgname,1)", "fgname = nop()", "imgout = imgout + imgout"});
+    for (int k = 1; k < job.slideCount; ++k) {
+        WritePictureGroup(script, job.slides[k]);
+        script.Lines({"imgout = imgout + AddBack(fgname,bgname,1)", "fgname = nop()"});
+    }
+
+    script.Lines(kSfSizeFunction);
+    script.Lines(kMlifFunction);
+    script.Lines(kAddBackFunction);
+    script.Line("imgout = imgout.converttoyv12()");
+    script.Piece("imgout.ImageWriter(");
+    script.Line("\"" + ScriptStringText(JoinPath(workFolder, "velora")) + "\",0," +
+                std::to_string(job.slideCount) + ",\"ebmp\")");
+    script.Lines(kAddAlphaBackFunction);
+    script.Lines(kSafeSizeKBFunction);
+    return script.Text();
+}
+
+std::string ForeignWorkFolderMessage(const std::string& workFolder) {
+    return "The folder " + workFolder +
+           " is in the way of the work folder and is not one that Velora made. "
+           "Nothing in it was changed. Please rename or move it, or choose another output folder.";
+}
+
+int WriteImageScript(const MakeJob& job, const std::string& programFolder, std::string& workFolder,
+                     std::string* error) {
+    if (!job.slides || job.slideCount < 1) return 0;
+    workFolder = std::string(job.outputPath) + "velora";
+
+    switch (platform::PrepareWorkFolder(workFolder)) {
+    case platform::WorkFolderState::Ready:
+        break;
+    case platform::WorkFolderState::NotOurs:
+        if (error) *error = ForeignWorkFolderMessage(workFolder);
+        return 0;
+    case platform::WorkFolderState::CannotCreate:
+        return 0;
+    }
+
+    // A script that cannot be written leaves nothing to render; the missing output file
+    // reports the failure later.
+    WriteScriptFile(JoinPath(workFolder, "velora.avs"), BuildImageScript(job, programFolder, workFolder));
+    return 1;
+}
+
+}  // namespace velora

@@ -1,0 +1,204 @@
+// The composition script of the final encode: stills joined by transitions, silent audio,
+// the subtitle file written while the script loads, and the subtitles drawn into the show.
+//
+// Timeline of the finished video. The show d is built as
+//     still 0 (E(0) frames) + transition 1 + still 1 + transition 2 + ... + last still
+// where a still of slide k is its frame repeated E(k) times (the last one E(n-1) + 20) and a
+// transition is as long as its transition script makes it. With two or more slides the last
+// section rebuilds d as d.trim(0,1) + d.trim(1,length): frames 0, 1, 1, 2, ... so frame 1 is
+// doubled; the result then drops its first two frames. Net effect: frame j of the video is
+// frame j + 1 of d. A still at frames [s, s + len - 1] of d is at frames [s - 1, s + len - 2]
+// of the video (the first still loses its first frame). A one-slide show has no last section,
+// so there frame j of the video is frame j + 2 of d.
+//
+// Each Dialogue event runs from the video frame where its still starts to the frame after
+// its last one; convert2hhmmscff turns a frame into its time cut down to the hundredth, so the
+// event covers exactly those frames.
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+#include "platform/WorkFolder.h"
+#include "script/CompositionRows.h"
+#include "script/ScriptBuilders.h"
+#include "script/ScriptWriters.h"
+
+namespace velora {
+
+namespace {
+
+constexpr std::string_view kPositionOverride = "{pos(360,504)}";
+
+std::string TrimRow(std::string_view clip, int frame) {
+    const std::string six = SixDigitFrame(frame);
+    return std::string(clip) + " = (trim(imgout," + six + "," + six + "))";
+}
+
+std::string LoopRow(std::string_view clip, int times) {
+    return std::string(clip) + " = loop(" + std::string(clip) + "," + std::to_string(times) + ")";
+}
+
+std::string RateRow(double frameRate) {
+    char row[64];
+    std::snprintf(row, sizeof row, "rate = %f", frameRate);
+    return row;
+}
+
+// The show is declared at the rate its frames were counted at, as a ratio of whole numbers
+// (29.97 is 2997/100), so every slide lasts the seconds the user gave it. At 25 the row reads
+// "AssumeFPS(25, 1, true)".
+std::string AssumeFpsRow(double frameRate) {
+    long long numerator = std::llround(frameRate * 1000.0);
+    long long denominator = 1000;
+    if (numerator <= 0) {
+        numerator = 25;
+        denominator = 1;
+    }
+    const long long divisor = std::gcd(numerator, denominator);
+    return "AssumeFPS(" + std::to_string(numerator / divisor) + ", " + std::to_string(denominator / divisor) +
+           ", true)";
+}
+
+struct SlideshowWriter {
+    const MakeJob& job;
+    const std::string& workFolder;
+    CompositionPaths paths;
+    ScriptText script;
+
+    int n() const { return job.slideCount; }
+    const SlideRecord& Slide(int k) const { return job.slides[k]; }
+    // A one-slide show has no slide 1: the rows that would name it take the one slide again.
+    const SlideRecord& SecondSlide() const { return n() > 1 ? Slide(1) : Slide(0); }
+    int SecondSlideFrame() const { return n() > 1 ? 2 : 1; }
+
+    void SectionA() {
+        WriteSetupRows(script, paths, RateRow(job.frameRate));
+        WriteFrameSourceRows(script, workFolder, n());
+    }
+
+    void SectionC() {
+        const SlideRecord& first = Slide(0);
+        const SlideRecord& second = SecondSlide();
+        script.Line("inpoint = 1");
+        script.Line(TrimRow("a", 1));
+        script.Line(LoopRow("a", first.expositionFrames));
+        script.Line(TrimRow("at", 1));
+        script.Line("at = TransPrep(at," + std::to_string(first.transitionFrames) + ")");
+        script.Line(SilentAudioRow("a"));
+        script.Line(SilentAudioRow("at"));
+        script.Line("outpoint = a.framecount+at.framecount");
+        script.Line(TrimRow("bt", SecondSlideFrame()));
+        script.Line(LoopRow("bt", first.transitionFrames));
+        script.Line(SilentAudioRow("bt"));
+        TransitionStillResampling();
+        script.Line("ft=" + std::to_string(first.transitionFrames));
+        script.Line(TransitionImportRow(paths, transitionScripts[0]));
+        script.Line(SilentAudioRow("c"));
+        script.Line("d = a + c");
+        if (first.subtitle[0]) {
+            // d is still 0 and transition 1; the video starts one frame into still 0, or two
+            // frames in a one-slide show, which is all the one picture.
+            const std::string end = n() > 1 ? std::to_string(first.expositionFrames - 1) : "d.framecount-2";
+            script.Line(DialogueRow("0", end, kPositionOverride, first.subtitle, " "));
+        }
+        WriteFlush(script, paths);
+        script.Line(TrimRow("a", SecondSlideFrame()));
+        script.Line(LoopRow("a", second.expositionFrames));
+        script.Line(TrimRow("at", SecondSlideFrame()));
+        script.Line(LoopRow("at", second.transitionFrames));
+        script.Line(SilentAudioRow("a"));
+        script.Line(SilentAudioRow("at"));
+        script.Line("outpoint = d.framecount+a.framecount+at.framecount");
+    }
+
+    void TransitionStillResampling() {
+        script.Line("at=at.SSRC(48000,fast=true)");
+        script.Line("bt=bt.SSRC(48000,fast=true) ");
+    }
+
+    void SectionD() {
+        TransitionCursor cursor;
+        for (int k = 2; k <= n() - 1; ++k) {
+            const SlideRecord& outgoing = Slide(k - 1);
+            const SlideRecord& incoming = Slide(k);
+            script.Line(TrimRow("bt", k + 1));
+            script.Line(LoopRow("bt", outgoing.transitionFrames));
+            script.Line(SilentAudioRow("bt"));
+            TransitionStillResampling();
+            script.Line("ft=" + std::to_string(outgoing.transitionFrames));
+            script.Line(TransitionImportRow(paths, k == n() - 1 ? "OutCenter.avs" : cursor.Next()));
+            script.Line("c = audiodub(c,bt).eqaudio()");
+            script.Line("d = d + a + c");
+            if (outgoing.subtitle[0]) {
+                // d now ends with slide k - 1's still a and the transition c.
+                script.Line(DialogueRow("d.framecount-c.framecount-a.framecount-1", "d.framecount-c.framecount-1",
+                                        kPositionOverride, outgoing.subtitle, ""));
+            }
+            script.Line(ShowFlushRow(paths));
+            script.Line("ssa = \"\"");
+            script.Line(TrimRow("a", k + 1));
+            script.Line(LoopRow("a", incoming.expositionFrames));
+            script.Line(TrimRow("at", k + 1));
+            script.Line(LoopRow("at", incoming.transitionFrames));
+            script.Line(SilentAudioRow("a"));
+            script.Line(SilentAudioRow("at"));
+            script.Line("outpoint = d.framecount+a.framecount+at.framecount");
+        }
+    }
+
+    void SectionE() {
+        if (n() < 2) return;
+        const SlideRecord& last = Slide(n() - 1);
+        script.Line(TrimRow("b", n()));
+        script.Line(LoopRow("b", last.expositionFrames + 20));
+        script.Line("outpoint = d.framecount+b.framecount");
+        script.Line(SilentAudioRow("b"));
+        script.Line("d = d+b");
+        script.Line("d = pointchk(inpoint, outpoint) ? d : d.trim(0,inpoint)+audiodub(d.trim(inpoint,outpoint),"
+                    "BlankClip(length = (outpoint-inpoint), fps = rate, audio_rate=48000)).eqaudio()");
+        if (last.subtitle[0]) {
+            // outpoint is the length of d before the rebuild, which ends with the last still b.
+            script.Line(DialogueRow("outpoint-b.framecount-1", "outpoint-1", kPositionOverride, last.subtitle, ""));
+        }
+        script.Line(ShowFlushRow(paths));
+        script.Line("ssa = \"\"");
+    }
+
+    void SectionF() {
+        script.Line("last=0");
+        script.Line("d.trim(2,d.framecount) ");
+        WriteTransPrepFunction(script);
+        WritePointchkFunction(script);
+        WriteConvert2hhmmscffFunction(script);
+        WriteHasAudioFunction(script);
+        WriteHasMonoFunction(script);
+        WriteMlifFunction(script);
+        WriteEqaudioFunction(script);
+        WriteImportavsFunction(script);
+    }
+};
+
+}  // namespace
+
+std::string BuildSlideshowScript(const MakeJob& job, const std::string& programFolder,
+                                 const std::string& workFolder) {
+    SlideshowWriter writer{job, workFolder, CompositionPaths(programFolder, workFolder), {}};
+    writer.SectionA();
+    WriteSubtitleHeaderRows(writer.script, writer.paths);
+    writer.SectionC();
+    writer.SectionD();
+    writer.SectionE();
+    writer.SectionF();
+    WriteEndingRows(writer.script, writer.paths, AssumeFpsRow(job.frameRate));
+    return writer.script.Text();
+}
+
+int WriteSlideshowScript(const MakeJob& job, const std::string& programFolder, const std::string& workFolder) {
+    if (!job.slides || job.slideCount < 1) return 0;
+    // A script that cannot be written makes the final encode produce nothing, which the
+    // making reports; the step itself counts as done.
+    WriteScriptFile(JoinPath(workFolder, "velora.avs"), BuildSlideshowScript(job, programFolder, workFolder));
+    return 1;
+}
+
+}  // namespace velora
