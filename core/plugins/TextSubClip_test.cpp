@@ -1,0 +1,129 @@
+#include "core/plugins/TextSubClip.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/plugins/TestClips.h"
+
+namespace vcore::plugins {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PixelAt;
+
+// Laid out as the composition script writes its subtitle file: an empty first line, the style
+// Format line joined from two pieces, a {pos(...)} block without a backslash before the text,
+// times whose last part counts frames.
+constexpr const char* kSubtitleFile =
+    "\n"
+    "[Script Info]\nScriptType: v4.00+\nCollisions: Normal\nPlayResX: 384\nPlayResY: 180\nTimer: 100.0000\n\n"
+    "[V4+ Styles]\n"
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, "
+    "MarginR, MarginV, Encoding\n"
+    "Style: Default,Times New Roman,20,&H00FFFFFF,&H0000FFFF,&H00000000,&H00000000,0,0,0,0,50,50,0,0.00,1,2,0,2,"
+    "20,20,20,1\n"
+    "\n[Events]\nFormat: Layer, Start, End, Style, Actor, MarginL, MarginR, MarginV, Effect, Text\n\n"
+    "Dialogue: 0,00:00:01.00,00:00:02.00,Default,NTP,0000,0000,0000,!Effect,{pos(360,504)}WWWW MMMM\n\n";
+
+class TextSubClipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::path(VELORA_TEST_TMP) / "textsub";
+        fs::create_directories(folder_);
+        file_ = (folder_ / "velora.ssa").string();
+        std::ofstream(file_) << kSubtitleFile;
+    }
+    ClipRef Grey(PixelType type) {
+        // Mid grey, so that both the white text and its black outline stand out.
+        const bool rgb = type == PixelType::RGB32;
+        return std::make_shared<testing::FlatClip>(720, 576, type, 100,
+                                                   rgb ? testing::Flat{{128, 128, 128, 0}} : testing::Flat{{126, 128, 128, 0}});
+    }
+    fs::path folder_;
+    std::string file_;
+};
+
+struct Census {
+    int bright = 0, dark = 0, upperChanged = 0;
+};
+
+Census Count(const Frame& f, int step, uint8_t grey) {
+    Census c;
+    for (int y = 0; y < f.height(); ++y)
+        for (int x = 0; x < f.width(); ++x) {
+            const uint8_t v = PixelAt(f, 0, x * step, y);
+            if (y < f.height() / 2) {
+                c.upperChanged += v != grey;
+                continue;
+            }
+            c.bright += v > 200;
+            c.dark += v < 50;
+        }
+    return c;
+}
+
+TEST_F(TextSubClipTest, DrawsWhiteTextWithDarkOutlineLowDuringItsTimeOnly) {
+    for (PixelType type : {PixelType::YV12, PixelType::RGB32}) {
+        const int step = type == PixelType::RGB32 ? 4 : 1;
+        const uint8_t grey = type == PixelType::RGB32 ? 128 : 126;
+        TextSubClip sub(Grey(type), file_, -1);
+        // 25 frames per second: the event spans frames 25 to 49.
+        for (int n : {0, 24, 50, 99}) {
+            const Census c = Count(*sub.getFrame(n), step, grey);
+            EXPECT_EQ(c.bright + c.dark, 0) << n;
+        }
+        for (int n : {25, 37, 49}) {
+            const Census c = Count(*sub.getFrame(n), step, grey);
+            EXPECT_GT(c.bright, 200) << n;
+            EXPECT_GT(c.dark, 200) << n;
+            EXPECT_EQ(c.upperChanged, 0) << n;
+        }
+    }
+}
+
+TEST_F(TextSubClipTest, FrameTimesFollowTheFrameRate) {
+    struct Case {
+        uint32_t num, den;
+        double fps;
+        int frame;
+        int64_t ms;
+    } cases[] = {
+        {25, 1, -1, 1, 40}, {25, 1, -1, 25, 1000}, {30000, 1001, -1, 1, 33}, {30000, 1001, -1, 30, 1001},
+        {25, 1, 10.0, 3, 300}, {25, 1, 0, 2, 80},
+    };
+    for (const Case& c : cases) {
+        auto clip = std::make_shared<testing::FlatClip>(16, 16, PixelType::YV12, 10, testing::Flat{{16, 128, 128, 0}});
+        VideoInfo vi = clip->info();
+        vi.fpsNum = c.num;
+        vi.fpsDen = c.den;
+        // A clip with the case's frame rate.
+        struct RateClip : Clip {
+            ClipRef inner;
+            VideoInfo vi;
+            const VideoInfo& info() const override { return vi; }
+            FrameRef getFrame(int n) override { return inner->getFrame(n); }
+            void getAudio(void*, int64_t, int64_t) override {}
+        };
+        auto rated = std::make_shared<RateClip>();
+        rated->inner = clip;
+        rated->vi = vi;
+        TextSubClip sub(rated, file_, c.fps);
+        EXPECT_EQ(sub.frameTimeMs(c.frame), c.ms) << c.num << "/" << c.den << " fps " << c.fps << " frame " << c.frame;
+    }
+}
+
+TEST_F(TextSubClipTest, MissingFileIsNamedInTheError) {
+    const std::string missing = (folder_ / "absent.ssa").string();
+    try {
+        TextSubClip sub(Grey(PixelType::YV12), missing, -1);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "TextSub: Can't open \"" + missing + "\"");
+    }
+}
+
+}  // namespace
+}  // namespace vcore::plugins
