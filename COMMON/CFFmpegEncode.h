@@ -1,0 +1,70 @@
+// The encoder that drives the conversion core: it asks the script writers for the scripts,
+// builds the core's parameter texts and runs it, once for the frame pass and once for the
+// final encode.
+#pragma once
+
+#include <string>
+
+#include "COMMON/CEncoderBase.h"
+#include "COMMON/EncoderInit.h"
+#include "COMMON/OutputNumber.h"
+#include "platform/Process.h"
+
+namespace velora {
+
+constexpr const char* kScriptName = "velora.avs";
+
+class CFFmpegEncoder : public CEncoderBase {
+public:
+    explicit CFFmpegEncoder(platform::ProcessRunner& processes = platform::SystemProcesses(),
+                            OutputNumberDraw numbers = OutputNumberDraw());
+
+    int WritePreviewScript(MakeJob* job) override;
+    int RunFinalEncode(MakeJob* job) override;
+    int WriteSlideshowScript(MakeJob* job) override;
+    int RunFramePass(MakeJob* job) override;
+    int WriteImageScript(MakeJob* job) override;
+    int Placeholder1(int a, int b, int c) override;
+    int Placeholder2(int a, int b) override;
+    int BuildConvertArguments(const ConversionRecord* record) override;
+    int StopConversion() override;
+    int StartPipedRun() override;
+    int Initialize(const EncoderInit* init) override;
+    int Placeholder3() override;
+    int ReadMediaInfo(const char* path, MediaInfo* info) override;
+    int OnConverterEvent(int code, void* data, int value) override;
+    int SetScriptSource(int flag) override;
+
+    // The stream, codec and output arguments of the final encode, appended to arguments.
+    int AppendFamilyArguments(MakeJob* job);
+
+    // The message for the user from the last failed script step (for instance a folder of the
+    // user's that stands where the work folder has to go); empty when there is none.
+    const std::string& lastError() const { return lastError_; }
+
+    // Events of a piped run.
+    static constexpr int kConverterFinished = 1;
+    static constexpr int kConverterFailed = 2;
+
+    std::string workFolder;  // no trailing separator
+    std::string arguments;   // the parameter text of the run being prepared
+    int32_t useScriptSource = 1;
+    char programFolder[kPathField] = {};
+    ProgressCallback progressCallback = nullptr;
+    void* callbackUser = nullptr;
+    int32_t outputNumber = 0;
+
+    bool pipedRunFinished = false;
+    bool pipedRunFailed = false;
+    ConversionRecord conversion = {};
+
+private:
+    std::string ScriptPath() const;
+    void Run();
+
+    platform::ProcessRunner& processes_;
+    OutputNumberDraw numbers_;
+    std::string lastError_;
+};
+
+}  // namespace velora

@@ -1,0 +1,19 @@
+#include "COMMON/ConversionCoreRunner.h"
+
+#include "job/MakeJob.h"
+
+namespace velora {
+
+std::string ConversionCorePath(const std::string& programFolder) { return programFolder + kConversionCoreName; }
+
+void RunConversionCore(platform::ProcessRunner& processes, const std::string& programFolder,
+                       const std::string& arguments, const std::string& workFolder) {
+    platform::ProcessRequest request;
+    request.program = ConversionCorePath(programFolder);
+    request.parameters = arguments;
+    request.workingFolder = workFolder;
+    if (!workFolder.empty()) request.logFile = workFolder + kPathSeparator + kConversionCoreLog;
+    processes.RunAndWait(request);
+}
+
+}  // namespace velora
