@@ -1,0 +1,117 @@
+// The window's output options as plain data: every drop-down list (entries, selected index,
+// enabled flag), the output family, the volume slider and its label, and the rules that keep
+// a user's choices consistent (a DVD target with a DVD frame size, AMR sound only in mono at
+// 8000 Hz). The main window shows this model; the batch mode drives it without a window.
+//
+// Two kinds of calls:
+//  - user actions (SetFamily, SetVideoCodecIndex, SetAudioCodecIndex, SetVolume) select an entry
+//    and then run the rules, exactly as the window does on a selection-change notification;
+//  - Select/SetVolumePosition set a value from code and run no rule, like setting a selection
+//    programmatically, which raises no notification.
+//
+// Typical use by a view:
+//   OptionModel model;
+//   model.Restore(savedOptions);             // start-up
+//   model.SetFamily(comboIndex);             // user picked another output family
+//   for (OptionList list : kAllOptionLists) Show(list, model.List(list));
+//   label->setText(model.VolumeLabel());
+#pragma once
+
+#include "app/Options.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace velora {
+
+enum class OptionList {
+    Family,        // control 1025, "Output Format"
+    VideoCodec,    // 1018, refilled per family
+    AudioCodec,    // 1019, refilled per family
+    FrameRate,     // 1020
+    Channels,      // 1021, the make job's channel count is the index plus one
+    FrameSize,     // 1056
+    VideoBitrate,  // 1024
+    AudioBitrate,  // 1022
+    SampleRate,    // 1023
+    Aspect,        // 1094
+};
+constexpr int kOptionListCount = 10;
+constexpr std::array<OptionList, kOptionListCount> kAllOptionLists{
+    OptionList::Family,    OptionList::VideoCodec,   OptionList::AudioCodec,
+    OptionList::FrameRate, OptionList::Channels,     OptionList::FrameSize,
+    OptionList::VideoBitrate, OptionList::AudioBitrate, OptionList::SampleRate,
+    OptionList::Aspect};
+
+// The dialog control id of each list, for the window that binds them.
+int ControlId(OptionList list);
+
+struct OptionListState {
+    std::vector<std::string> entries;
+    int selected = -1;     // -1: nothing selected
+    bool enabled = true;
+};
+
+constexpr int kVolumeMaximum = 768;   // 300 %
+constexpr int kVolumeUnity = 256;     // 100 %
+
+// "Vol:%d%%" with position * 100 / 256, truncated toward zero.
+std::string VolumeLabelFor(int position);
+
+// The codec lists of a family (1..9); empty for any other number.
+const std::vector<std::string>& VideoCodecsOf(int family);
+const std::vector<std::string>& AudioCodecsOf(int family);
+
+class OptionModel {
+public:
+    // Fixed lists filled, codec lists empty, nothing selected, family 0, volume 0.
+    OptionModel();
+
+    // Start-up: selects the saved family, fills its codec lists, selects every saved index
+    // (an index outside its list leaves the list without a selection) and the saved volume.
+    // No family default or codec rule runs.
+    void Restore(const SlideShowOptions& saved);
+
+    // The user picked output family list entry `index`: formatFamily = index + 1, codec lists
+    // refilled, family defaults applied. An index outside the list is ignored.
+    void SetFamily(int index);
+    // The user picked a video codec entry: selected, then the video codec rule runs.
+    void SetVideoCodecIndex(int index);
+    // The user picked an audio codec entry: selected, then the audio codec rule runs.
+    void SetAudioCodecIndex(int index);
+    // The user released the volume slider at `position` (clamped to 0..768).
+    void SetVolume(int position);
+
+    // Set a selection from code, no rule runs; an index outside the list clears the selection.
+    void Select(OptionList list, int index);
+    void SetVolumePosition(int position) { SetVolume(position); }
+
+    const OptionListState& List(OptionList list) const;
+    // The selected entry's text, or "" when nothing is selected.
+    std::string SelectedText(OptionList list) const;
+    int SelectedIndex(OptionList list) const { return List(list).selected; }
+    bool IsEnabled(OptionList list) const { return List(list).enabled; }
+
+    int FormatFamily() const { return formatFamily_; }   // 1..9, 0 before any family is set
+    int Volume() const { return volume_; }
+    const std::string& VolumeLabel() const { return volumeLabel_; }
+
+    // The ten selected indexes and the volume, as the options file stores them.
+    SlideShowOptions Selections() const;
+
+private:
+    OptionListState& Mutable(OptionList list);
+    void FillCodecLists();
+    void SelectText(OptionList list, const std::string& text);
+    void ApplyVideoCodecRule();
+    void ApplyAudioCodecRule();
+    void ApplyFamilyDefaults();
+
+    std::array<OptionListState, kOptionListCount> lists_;
+    int formatFamily_ = 0;
+    int volume_ = 0;
+    std::string volumeLabel_;
+};
+
+}  // namespace velora

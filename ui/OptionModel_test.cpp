@@ -1,0 +1,216 @@
+#include "ui/OptionModel.h"
+
+#include <gtest/gtest.h>
+
+namespace velora {
+namespace {
+
+struct Expected {
+    OptionList list;
+    const char* text;
+};
+
+void ExpectSelections(const OptionModel& model, std::initializer_list<Expected> expected) {
+    for (const Expected& e : expected)
+        EXPECT_EQ(model.SelectedText(e.list), e.text) << "list " << ControlId(e.list);
+}
+
+TEST(OptionModelTest, FixedListsKeepTheirOrder) {
+    OptionModel model;
+    const auto& sizes = model.List(OptionList::FrameSize).entries;
+    ASSERT_EQ(sizes.size(), 20u);
+    EXPECT_EQ(sizes[0], " 80 X 60");
+    EXPECT_EQ(sizes[19], "1920 X 1080");
+    EXPECT_EQ(model.List(OptionList::Family).entries.size(), 9u);
+    EXPECT_EQ(model.List(OptionList::Family).entries[0], "Window Moive(AVI/DVIX/XVID)");
+    EXPECT_EQ(model.List(OptionList::AudioBitrate).entries.size(), 16u);
+    EXPECT_EQ(model.List(OptionList::VideoBitrate).entries.size(), 14u);
+    EXPECT_EQ(model.List(OptionList::SampleRate).entries.size(), 6u);
+    EXPECT_TRUE(model.List(OptionList::VideoCodec).entries.empty());
+    EXPECT_EQ(model.VolumeLabel(), "Vol:100%");
+    EXPECT_TRUE(VideoCodecsOf(0).empty());
+    EXPECT_TRUE(AudioCodecsOf(10).empty());
+}
+
+// Every family's defaults: video codec / audio codec / frame rate / video bitrate / size /
+// audio bitrate / sample rate.
+TEST(OptionModelTest, FamilyDefaults) {
+    const struct {
+        int family;
+        const char* values[7];
+        size_t videoCodecs;
+    } cases[] = {
+        {1, {"divx", "mp3", "23.97", "1150", "352 X 240", "112", "44100"}, 4},
+        {2, {"wmv2", "wmav2", "23.97", "1150", "352 X 240", "112", "44100"}, 4},
+        {3, {"pal-dvd", "ac3", "23.97", "6000", "720 X 576", "112", "44100"}, 6},
+        {4, {"mpeg4", "aac", "23.97", "384", "352 X 240", "56", "44100"}, 2},
+        {5, {"mpeg4", "aac", "29.97", "256", "192 X 144", "112", "44100"}, 3},
+        {6, {"swf", "mp3", "23.97", "1150", "480 X 480", "112", "44100"}, 2},
+        {7, {"xvid", "aac", "23.97", "1150", "352 X 240", "112", "44100"}, 4},
+        {8, {"mpeg4", "aac", "29.97", "384", "352 X 240", "56", "44100"}, 2},
+        {9, {"mpeg4", "aac", "15.00", "512", "192 X 144", "56", "11025"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        OptionModel model;
+        model.SetFamily(c.family - 1);
+        EXPECT_EQ(model.FormatFamily(), c.family);
+        EXPECT_EQ(model.List(OptionList::VideoCodec).entries.size(), c.videoCodecs);
+        ExpectSelections(model, {{OptionList::VideoCodec, c.values[0]},
+                                 {OptionList::AudioCodec, c.values[1]},
+                                 {OptionList::FrameRate, c.values[2]},
+                                 {OptionList::VideoBitrate, c.values[3]},
+                                 {OptionList::FrameSize, c.values[4]},
+                                 {OptionList::AudioBitrate, c.values[5]},
+                                 {OptionList::SampleRate, c.values[6]},
+                                 {OptionList::Channels, "Stereo"},
+                                 {OptionList::Aspect, "4:3"}});
+    }
+}
+
+TEST(OptionModelTest, FamilyChangeResetsVolumeAndIgnoresUnknownIndex) {
+    OptionModel model;
+    model.SetFamily(0);
+    model.SetVolume(100);
+    EXPECT_EQ(model.VolumeLabel(), "Vol:39%");
+    model.SetVolume(768);
+    EXPECT_EQ(model.VolumeLabel(), "Vol:300%");
+    model.SetFamily(4);
+    EXPECT_EQ(model.Volume(), 256);
+    EXPECT_EQ(model.VolumeLabel(), "Vol:100%");
+    model.SetFamily(9);
+    model.SetFamily(-1);
+    EXPECT_EQ(model.FormatFamily(), 5);
+}
+
+TEST(OptionModelTest, VolumeLabelTruncates) {
+    const struct {
+        int position;
+        const char* label;
+    } cases[] = {{0, "Vol:0%"}, {1, "Vol:0%"}, {100, "Vol:39%"}, {255, "Vol:99%"},
+                 {256, "Vol:100%"}, {767, "Vol:299%"}, {768, "Vol:300%"}};
+    for (const auto& c : cases) EXPECT_EQ(VolumeLabelFor(c.position), c.label);
+}
+
+TEST(OptionModelTest, AmrDisablesTheAudioDetailsAndAacRestoresThem) {
+    for (const char* videoCodec : {"mpeg4", "h263"}) {
+        SCOPED_TRACE(videoCodec);
+        OptionModel model;
+        model.SetFamily(8);
+        model.SetVideoCodecIndex(std::string(videoCodec) == "h263" ? 1 : 0);
+        model.SetAudioCodecIndex(1);
+        ExpectSelections(model, {{OptionList::AudioCodec, "amr_nb"},
+                                 {OptionList::Channels, "Mono"},
+                                 {OptionList::SampleRate, "8000"},
+                                 {OptionList::AudioBitrate, "12.2"}});
+        for (OptionList list :
+             {OptionList::Channels, OptionList::SampleRate, OptionList::AudioBitrate})
+            EXPECT_FALSE(model.IsEnabled(list));
+        EXPECT_TRUE(model.IsEnabled(OptionList::FrameRate));
+
+        model.SetAudioCodecIndex(0);
+        for (OptionList list :
+             {OptionList::Channels, OptionList::SampleRate, OptionList::AudioBitrate})
+            EXPECT_TRUE(model.IsEnabled(list));
+        bool h263 = std::string(videoCodec) == "h263";
+        ExpectSelections(model, {{OptionList::Channels, "Stereo"},
+                                 {OptionList::SampleRate, h263 ? "44100" : "11025"},
+                                 {OptionList::AudioBitrate, h263 ? "80" : "56"},
+                                 {OptionList::FrameSize, h263 ? "176 X 144" : "192 X 144"}});
+    }
+}
+
+TEST(OptionModelTest, AnotherFamilyEnablesListsThatAmrDisabled) {
+    OptionModel model;
+    model.SetFamily(8);
+    model.SetAudioCodecIndex(1);
+    model.SetFamily(0);
+    EXPECT_TRUE(model.IsEnabled(OptionList::Channels));
+    EXPECT_TRUE(model.IsEnabled(OptionList::SampleRate));
+    EXPECT_TRUE(model.IsEnabled(OptionList::AudioBitrate));
+}
+
+TEST(OptionModelTest, AmrOnlyCountsInTheCellPhoneFamily) {
+    OptionModel model;
+    model.SetFamily(0);                 // family 1: "mp2" is audio entry 1
+    model.SetAudioCodecIndex(1);
+    EXPECT_TRUE(model.IsEnabled(OptionList::Channels));
+    EXPECT_EQ(model.SelectedText(OptionList::Channels), "Stereo");
+}
+
+TEST(OptionModelTest, VideoCodecRulesOfTheDiscFamily) {
+    const struct {
+        int codec;
+        const char* values[4];   // video bitrate, size, audio codec, sample rate
+    } cases[] = {
+        {0, {"1150", "352 X 288", "mp2", "24000"}}, {1, {"1150", "352 X 240", "mp2", "24000"}},
+        {2, {"1500", "480 X 576", "mp2", "24000"}}, {3, {"1500", "480 X 480", "mp2", "24000"}},
+        {4, {"6000", "720 X 576", "ac3", "44100"}}, {5, {"6000", "720 X 480", "ac3", "44100"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codec);
+        OptionModel model;
+        model.SetFamily(2);
+        model.SetVideoCodecIndex(c.codec);
+        ExpectSelections(model, {{OptionList::VideoBitrate, c.values[0]},
+                                 {OptionList::FrameSize, c.values[1]},
+                                 {OptionList::AudioCodec, c.values[2]},
+                                 {OptionList::SampleRate, c.values[3]}});
+    }
+}
+
+TEST(OptionModelTest, PickingAnotherAudioCodecReRunsTheVideoCodecRule) {
+    OptionModel model;
+    model.SetFamily(2);
+    model.SetVideoCodecIndex(0);   // pal-vcd
+    model.SetAudioCodecIndex(0);   // ac3, refused by the VCD rule
+    EXPECT_EQ(model.SelectedText(OptionList::AudioCodec), "mp2");
+    model.SetVideoCodecIndex(4);   // pal-dvd
+    model.SetAudioCodecIndex(1);   // mp2, snaps back to ac3
+    EXPECT_EQ(model.SelectedText(OptionList::AudioCodec), "ac3");
+}
+
+TEST(OptionModelTest, VideoCodecRulesLeaveOtherListsAlone) {
+    OptionModel model;
+    model.SetFamily(0);
+    model.Select(OptionList::VideoBitrate, 0);
+    model.SetVideoCodecIndex(1);   // divx
+    EXPECT_EQ(model.SelectedText(OptionList::FrameSize), "480 X 480");
+    EXPECT_EQ(model.SelectedText(OptionList::VideoBitrate), "128");
+    model.SetVideoCodecIndex(3);   // mjpeg: any other
+    EXPECT_EQ(model.SelectedText(OptionList::FrameSize), "352 X 240");
+
+    model.SetFamily(4);
+    model.SetVideoCodecIndex(1);   // family 5 xvid
+    ExpectSelections(model, {{OptionList::SampleRate, "24000"},
+                             {OptionList::VideoBitrate, "900"},
+                             {OptionList::FrameSize, "352 X 240"}});
+    model.SetFamily(7);
+    model.SetVideoCodecIndex(1);   // family 8 mpeg4
+    ExpectSelections(model, {{OptionList::VideoBitrate, "512"}, {OptionList::SampleRate, "22050"}});
+}
+
+TEST(OptionModelTest, RestoreSelectsSavedIndexesWithoutRunningRules) {
+    OptionModel model;
+    SlideShowOptions saved{4, 5, 3, 12, 19, 0, 0, 1, 7, 4, 256};
+    model.Restore(saved);
+    EXPECT_EQ(model.FormatFamily(), 5);
+    EXPECT_EQ(model.List(OptionList::VideoCodec).entries.size(), 3u);
+    EXPECT_EQ(model.SelectedIndex(OptionList::VideoCodec), -1);   // index 5 of a 3-entry list
+    EXPECT_EQ(model.SelectedText(OptionList::FrameSize), "1920 X 1080");
+    EXPECT_EQ(model.SelectedText(OptionList::VideoBitrate), "6000");
+    EXPECT_EQ(model.VolumeLabel(), "Vol:100%");
+    SlideShowOptions back = model.Selections();
+    EXPECT_EQ(back.vCodec, -1);
+    EXPECT_EQ(back.outFmt, 4);
+    EXPECT_EQ(back.size, 19);
+    EXPECT_EQ(back.vol, 256);
+
+    model.Restore({8, 1, 1, 4, 5, 2, 1, 0, 0, 0, 100});
+    EXPECT_EQ(model.SelectedText(OptionList::AudioCodec), "amr_nb");
+    EXPECT_TRUE(model.IsEnabled(OptionList::Channels));   // the AMR rule did not run
+    EXPECT_EQ(model.VolumeLabel(), "Vol:39%");
+}
+
+}  // namespace
+}  // namespace velora
