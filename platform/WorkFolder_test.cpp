@@ -1,0 +1,154 @@
+#include "platform/WorkFolder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace velora::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::path(VELORA_TEST_TMP) /
+                ("work-folder-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root_, ec);
+    }
+
+    static void Touch(const fs::path& file, const std::string& text = "x") { std::ofstream(file) << text; }
+    static std::string Read(const fs::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // A leftover tree: files at two depths, an empty subfolder and a link to a folder outside.
+    void FillTree(const fs::path& folder) {
+        fs::create_directories(folder / "sub" / "deeper");
+        fs::create_directories(folder / "empty");
+        Touch(folder / "velora000000.ebmp");
+        Touch(folder / "sub" / "a.txt");
+        Touch(folder / "sub" / "deeper" / "b.txt");
+        fs::create_directories(root_ / "outside");
+        Touch(root_ / "outside" / "keep.txt", "keep");
+        fs::create_directory_symlink(root_ / "outside", folder / "link");
+    }
+
+    fs::path root_;
+};
+
+TEST_F(WorkFolderTest, DeleteFolderTreeRemovesEverythingDepthFirstButNeverFollowsLinks) {
+    const fs::path folder = root_ / "velora";
+    FillTree(folder);
+    EXPECT_TRUE(DeleteFolderTree(folder.string()));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(Read(root_ / "outside" / "keep.txt"), "keep");
+    EXPECT_TRUE(DeleteFolderTree((root_ / "never-there").string()));
+}
+
+TEST_F(WorkFolderTest, CreateFolderPathMakesEveryMissingParentWithoutMovingTheCurrentFolder) {
+    const fs::path before = fs::current_path();
+    const fs::path deep = root_ / "a" / "b" / "c";
+    EXPECT_EQ(CreateFolderPath(deep.string() + "/"), 1);
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_EQ(fs::current_path(), before);
+
+    EXPECT_EQ(CreateFolderPath(deep.string()), 0);  // exists already
+    EXPECT_EQ(CreateFolderPath(""), 0);
+    Touch(root_ / "file");
+    EXPECT_EQ(CreateFolderPath((root_ / "file" / "below").string()), 0);
+}
+
+TEST_F(WorkFolderTest, PrepareCreatesAMarkedFolder) {
+    const fs::path folder = root_ / "out" / "velora";
+    EXPECT_EQ(PrepareWorkFolder(folder.string()), WorkFolderState::Ready);
+    EXPECT_TRUE(IsWorkFolder(folder.string()));
+    EXPECT_TRUE(fs::is_regular_file(folder / kWorkFolderMarker));
+}
+
+TEST_F(WorkFolderTest, PrepareEmptiesALeftoverWorkFolder) {
+    const fs::path folder = root_ / "velora";
+    ASSERT_EQ(PrepareWorkFolder(folder.string()), WorkFolderState::Ready);
+    FillTree(folder);
+    EXPECT_EQ(PrepareWorkFolder(folder.string()), WorkFolderState::Ready);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_TRUE(IsWorkFolder(folder.string()));
+    EXPECT_EQ(Read(root_ / "outside" / "keep.txt"), "keep");
+}
+
+TEST_F(WorkFolderTest, PrepareLeavesEverythingOfTheUsersAlone) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& folder, const fs::path& root);
+    };
+    const Case cases[] = {
+        {"folder without marker",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_directories(folder / "old shows");
+             Touch(folder / "old shows" / "show.mp4", "precious");
+         }},
+        {"empty folder without marker", [](const fs::path& folder, const fs::path&) { fs::create_directories(folder); }},
+        {"file", [](const fs::path& folder, const fs::path&) { Touch(folder, "precious"); }},
+        {"link to a marked folder",
+         [](const fs::path& folder, const fs::path& root) {
+             fs::create_directories(root / "elsewhere");
+             Touch(root / "elsewhere" / kWorkFolderMarker);
+             Touch(root / "elsewhere" / "show.mp4", "precious");
+             fs::create_directory_symlink(root / "elsewhere", folder);
+         }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        const fs::path folder = root_ / "velora";
+        c.make(folder, root_);
+        const auto entriesBefore = std::distance(fs::recursive_directory_iterator(root_), fs::recursive_directory_iterator());
+        EXPECT_EQ(PrepareWorkFolder(folder.string()), WorkFolderState::NotOurs) << c.name;
+        EXPECT_FALSE(DeleteWorkFolder(folder.string())) << c.name;
+        EXPECT_EQ(std::distance(fs::recursive_directory_iterator(root_), fs::recursive_directory_iterator()), entriesBefore)
+            << c.name;
+    }
+    EXPECT_EQ(Read(root_ / "elsewhere" / "show.mp4"), "precious");
+}
+
+TEST_F(WorkFolderTest, PrepareReportsAFolderThatCannotBeCreated) {
+    Touch(root_ / "not-a-folder");
+    EXPECT_EQ(PrepareWorkFolder((root_ / "not-a-folder" / "velora").string()), WorkFolderState::CannotCreate);
+}
+
+TEST_F(WorkFolderTest, DeleteWorkFolderRemovesAMarkedFolder) {
+    const fs::path folder = root_ / "velora";
+    ASSERT_EQ(PrepareWorkFolder(folder.string()), WorkFolderState::Ready);
+    FillTree(folder);
+    EXPECT_TRUE(DeleteWorkFolder(folder.string()));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(Read(root_ / "outside" / "keep.txt"), "keep");
+}
+
+TEST_F(WorkFolderTest, PartlyDeletedWorkFolderKeepsItsMarker) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    const fs::path folder = root_ / "velora";
+    ASSERT_EQ(PrepareWorkFolder(folder.string()), WorkFolderState::Ready);
+    fs::create_directories(folder / "locked");
+    Touch(folder / "locked" / "held.txt");
+    Touch(folder / "loose.txt");
+    fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+
+    EXPECT_FALSE(DeleteWorkFolder(folder.string()));
+    EXPECT_TRUE(IsWorkFolder(folder.string()));
+    EXPECT_FALSE(fs::exists(folder / "loose.txt"));
+    // The next making still recognises the folder and reuses it.
+    EXPECT_EQ(PrepareWorkFolder(folder.string()), WorkFolderState::Ready);
+    fs::permissions(folder / "locked", fs::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace velora::platform
