@@ -1,0 +1,91 @@
+#include "COMMON/ConversionCoreRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "COMMON/CFFmpegEncode.h"
+#include "COMMON/COMMONTestFolder.h"
+
+namespace velora {
+namespace {
+
+using testing::FreshTestFolder;
+using testing::ReadText;
+
+void IgnoreProgress(int32_t, void*) {}
+
+class ConversionCoreRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = FreshTestFolder("common");
+        programFolder = (folder / "program").string() + "/";
+        std::filesystem::create_directories(programFolder);
+        std::filesystem::create_directories(folder / "out dir" / "velora");
+    }
+
+    // A stand-in core that lists its arguments and its folder, then writes the file after -y.
+    void InstallFakeCore() {
+        const std::string core = programFolder + "vcore.exe";
+        std::ofstream(core) << "#!/bin/sh\n"
+                               "for a in \"$@\"; do echo \"[$a]\"; done\n"
+                               "echo \"cwd=$(pwd)\"\n"
+                               "echo complaint >&2\n"
+                               "for a in \"$@\"; do out=\"$a\"; done\n"
+                               "echo video > \"$out\"\n";
+        std::filesystem::permissions(core, std::filesystem::perms::owner_all);
+    }
+
+    CFFmpegEncoder Encoder() {
+        CFFmpegEncoder encoder;
+        EncoderInit init{0, IgnoreProgress, nullptr, 0, {}};
+        CopyField(init.programFolder, programFolder.c_str());
+        encoder.Initialize(&init);
+        encoder.workFolder = (folder / "out dir" / "velora").string();
+        return encoder;
+    }
+
+    MakeJob Job() {
+        MakeJob job{};
+        job.formatFamily = 2;
+        CopyField(job.videoCodec, "wmv2");
+        CopyField(job.audioCodec, "wmav2");
+        CopyField(job.outputPath, ((folder / "out dir").string() + "/").c_str());
+        return job;
+    }
+
+    std::filesystem::path folder;
+    std::string programFolder;
+};
+
+TEST_F(ConversionCoreRunnerTest, CoreRunsInTheWorkFolderWithItsArgumentsAndLog) {
+    InstallFakeCore();
+    CFFmpegEncoder encoder = Encoder();
+    MakeJob job = Job();
+    ASSERT_EQ(encoder.RunFramePass(&job), 1);
+    const std::filesystem::path work = folder / "out dir" / "velora";
+    const std::string log = ReadText(work / "vcore.log");
+    const std::string mpg = (work / (std::to_string(encoder.outputNumber) + ".mpg")).string();
+    EXPECT_EQ(log, "[velora-conversion-core]\n[-i]\n[" + (work / "velora.avs").string() + "]\n[-y]\n[" + mpg +
+                       "]\ncwd=" + std::filesystem::canonical(work).string() + "\ncomplaint\n");
+
+    ASSERT_EQ(encoder.RunFinalEncode(&job), 1);
+    // The run has ended when the pass returns: the output it wrote is there.
+    EXPECT_EQ(ReadText(job.outputPath), "video\n");
+    const std::string finalLog = ReadText(work / "vcore.log");
+    EXPECT_NE(finalLog.find("[-vcodec]\n[wmv2]\n[-acodec]\n[wmav2]\n"), std::string::npos);
+    // Each run starts its log afresh.
+    EXPECT_EQ(finalLog.find(mpg), std::string::npos);
+}
+
+TEST_F(ConversionCoreRunnerTest, MissingCoreStillCompletesBothPasses) {
+    CFFmpegEncoder encoder = Encoder();
+    MakeJob job = Job();
+    EXPECT_EQ(encoder.RunFramePass(&job), 1);
+    EXPECT_EQ(encoder.RunFinalEncode(&job), 1);
+    EXPECT_FALSE(std::filesystem::exists(job.outputPath));
+}
+
+}  // namespace
+}  // namespace velora
