@@ -53,6 +53,28 @@ private:
     FrameRef frame_;
 };
 
+// A picture with structure, so that moved or scaled copies differ from the original: luma
+// stripes whose direction and spacing depend on `seed`, and a flat U chroma that tells which
+// picture a part of a frame shows.
+class PatternClip : public Clip {
+public:
+    PatternClip(int width, int height, int frames, int seed, uint8_t u, int audioRate = 0)
+        : flat_(width, height, PixelType::YV12, frames, Flat{{0, u, 128, 0}}, audioRate) {
+        auto frame = CopyFrame(*flat_.getFrame(0));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                frame->data(0)[size_t(y) * frame->pitch(0) + x] = uint8_t(16 + (x * (seed + 2) + y * (3 * seed + 1)) % 220);
+        frame_ = frame;
+    }
+    const VideoInfo& info() const override { return flat_.info(); }
+    FrameRef getFrame(int) override { return frame_; }
+    void getAudio(void* buffer, int64_t start, int64_t count) override { flat_.getAudio(buffer, start, count); }
+
+private:
+    FlatClip flat_;
+    FrameRef frame_;
+};
+
 inline uint8_t PixelAt(const Frame& f, int plane, int x, int y) { return f.data(plane)[size_t(y) * f.pitch(plane) + x]; }
 
 }  // namespace vcore::plugins::testing

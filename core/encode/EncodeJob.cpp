@@ -1,0 +1,96 @@
+#include "core/encode/EncodeJob.h"
+
+#include "core/encode/OutputFile.h"
+#include "core/encode/PictureEncoder.h"
+#include "core/encode/PicturePump.h"
+#include "core/encode/SoundEncoder.h"
+
+extern "C" {
+#include <libavutil/dict.h>
+}
+
+#include <cmath>
+#include <memory>
+
+namespace vcore {
+
+namespace {
+
+// How far the muxer may let one stream run ahead of the other before it writes.
+constexpr double kMaxMuxDelaySeconds = 0.7;
+
+SourceShape shapeOf(const EncodeInputs& inputs) {
+    SourceShape shape;
+    if (inputs.picture) {
+        const VideoInfo& vi = inputs.picture->info();
+        if (vi.numFrames > 0) {
+            shape.width = vi.width;
+            shape.height = vi.height;
+            shape.frameRate = {int(vi.fpsNum), int(vi.fpsDen)};
+        }
+    }
+    if (inputs.sound) {
+        shape.sampleRate = inputs.sound->sampleRate();
+        shape.channels = inputs.sound->channels();
+    }
+    return shape;
+}
+
+void setUpContainer(AVFormatContext* oc, const EncodeSettings& s, AVDictionary** muxerOptions) {
+    oc->max_delay = int(kMaxMuxDelaySeconds * AV_TIME_BASE);
+    if (s.packetSize > 0) oc->packet_size = unsigned(s.packetSize);
+    if (s.bitexact) oc->flags |= AVFMT_FLAG_BITEXACT;
+    if (s.muxRate > 0) av_dict_set_int(muxerOptions, "muxrate", s.muxRate, 0);
+    if (s.muxPreload >= 0) av_dict_set_int(muxerOptions, "preload", int64_t(s.muxPreload * AV_TIME_BASE), 0);
+    for (const auto& [key, value] : s.metadata) av_dict_set(&oc->metadata, key.c_str(), value.c_str(), 0);
+}
+
+}  // namespace
+
+void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& note) {
+    SourceShape shape = shapeOf(inputs);
+    OutputPlan plan = PlanOutput(s, shape, note);
+    OutputFile output(s.output, plan.format, s.overwrite);
+
+    AVDictionary* muxerOptions = nullptr;
+    setUpContainer(output.context(), s, &muxerOptions);
+    std::unique_ptr<PictureEncoder> picture;
+    std::unique_ptr<SoundEncoder> sound;
+    try {
+        if (plan.hasVideo) picture = std::make_unique<PictureEncoder>(plan.video, s, output, note);
+        if (plan.hasAudio) {
+            int64_t maxSamples = s.durationLimit > 0 ? std::llround(s.durationLimit * plan.audio.sampleRate) : -1;
+            sound = std::make_unique<SoundEncoder>(plan.audio, *inputs.sound, output, s.volume, maxSamples);
+        }
+        output.writeHeader(&muxerOptions);
+    } catch (...) {
+        av_dict_free(&muxerOptions);
+        throw;
+    }
+    av_dict_free(&muxerOptions);
+
+    if (picture) {
+        const VideoInfo& vi = inputs.picture->info();
+        AVRational sourceRate{int(vi.fpsNum), int(vi.fpsDen)};
+        int64_t frames = OutputFrameCount(vi.numFrames, sourceRate, plan.video.frameRate, s.durationLimit);
+        PicturePump pump(inputs.picture, plan.video, frames);
+        double frameSeconds = av_q2d(av_inv_q(plan.video.frameRate));
+        while (AVFrame* frame = pump.next()) {
+            int64_t index = frame->pts;
+            try {
+                picture->encode(frame);
+            } catch (...) {
+                av_frame_free(&frame);
+                throw;
+            }
+            av_frame_free(&frame);
+            // Keep the sound level with the picture so the muxer need not hold much back.
+            if (sound) sound->encodeUntil((index + 1) * frameSeconds);
+        }
+        picture->encode(nullptr);
+    }
+    if (sound) sound->finish();
+    output.finish();
+}
+
+}  // namespace vcore

@@ -1,0 +1,165 @@
+#include "core/encode/PicturePump.h"
+
+extern "C" {
+#include <libavutil/buffer.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+
+namespace vcore {
+
+namespace {
+
+constexpr size_t kQueuedPictures = 4;
+
+struct PixelTypeFormat {
+    PixelType type;
+    AVPixelFormat format;
+};
+
+// Frame planes are top row first in every type, so each maps straight onto an FFmpeg format.
+const PixelTypeFormat kPixelTypeFormats[] = {
+    {PixelType::RGB24, AV_PIX_FMT_BGR24},  {PixelType::RGB32, AV_PIX_FMT_BGRA},   {PixelType::YUY2, AV_PIX_FMT_YUYV422},
+    {PixelType::Y8, AV_PIX_FMT_GRAY8},     {PixelType::YV12, AV_PIX_FMT_YUV420P}, {PixelType::YV16, AV_PIX_FMT_YUV422P},
+    {PixelType::YV24, AV_PIX_FMT_YUV444P},
+};
+
+AVPixelFormat formatOf(PixelType type) {
+    for (const auto& row : kPixelTypeFormats)
+        if (row.type == type) return row.format;
+    throw Error("the clip has no picture format the encoder can read");
+}
+
+void releaseFrameRef(void* opaque, uint8_t*) { delete static_cast<FrameRef*>(opaque); }
+
+}  // namespace
+
+int64_t SourceFrameFor(int64_t k, AVRational src, AVRational out, int sourceFrames) {
+    // round(k * src / out) in integers: k * src.num * out.den / (src.den * out.num)
+    int64_t num = k * src.num * out.den;
+    int64_t den = int64_t(src.den) * out.num;
+    int64_t index = (2 * num + den) / (2 * den);
+    return std::min<int64_t>(index, sourceFrames - 1);
+}
+
+int64_t OutputFrameCount(int sourceFrames, AVRational src, AVRational out, double durationLimit) {
+    int64_t num = int64_t(sourceFrames) * out.num * src.den;
+    int64_t den = int64_t(out.den) * src.num;
+    int64_t count = (2 * num + den) / (2 * den);
+    if (sourceFrames > 0 && count == 0) count = 1;
+    if (durationLimit > 0) count = std::min<int64_t>(count, int64_t(std::ceil(durationLimit * av_q2d(out) - 1e-9)));
+    return count;
+}
+
+PicturePump::PicturePump(ClipRef clip, const VideoPlan& plan, int64_t outputFrames)
+    : clip_(std::move(clip)), plan_(plan), outputFrames_(outputFrames) {
+    const VideoInfo& vi = clip_->info();
+    AVPixelFormat from = formatOf(vi.pixelType);
+    if (from != plan_.pixelFormat || vi.width != plan_.width || vi.height != plan_.height) {
+        scaler_ = sws_getContext(vi.width, vi.height, from, plan_.width, plan_.height, plan_.pixelFormat, SWS_BICUBIC,
+                                 nullptr, nullptr, nullptr);
+        if (!scaler_) throw Error(std::string("cannot convert the pictures to ") + av_get_pix_fmt_name(plan_.pixelFormat));
+    }
+    thread_ = std::thread(&PicturePump::produce, this);
+}
+
+PicturePump::~PicturePump() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+    for (AVFrame* f : queue_) av_frame_free(&f);
+    sws_freeContext(scaler_);
+}
+
+AVFrame* PicturePump::convert(const FrameRef& frame) {
+    AVFrame* out = av_frame_alloc();
+    if (!out) throw Error("out of memory");
+    out->width = plan_.width;
+    out->height = plan_.height;
+    out->format = plan_.pixelFormat;
+    if (!scaler_) {
+        // Same size and format: the encoder reads the clip's own planes, kept alive by the frame.
+        auto* keep = new FrameRef(frame);
+        out->buf[0] = av_buffer_create(const_cast<uint8_t*>(frame->data(0)), 1, releaseFrameRef, keep, AV_BUFFER_FLAG_READONLY);
+        if (!out->buf[0]) {
+            delete keep;
+            av_frame_free(&out);
+            throw Error("out of memory");
+        }
+        for (int p = 0; p < frame->planeCount(); ++p) {
+            out->data[p] = const_cast<uint8_t*>(frame->data(p));
+            out->linesize[p] = frame->pitch(p);
+        }
+        return out;
+    }
+    if (av_frame_get_buffer(out, 0) < 0) {
+        av_frame_free(&out);
+        throw Error("out of memory");
+    }
+    const uint8_t* src[4] = {nullptr, nullptr, nullptr, nullptr};
+    int pitch[4] = {0, 0, 0, 0};
+    for (int p = 0; p < frame->planeCount(); ++p) {
+        src[p] = frame->data(p);
+        pitch[p] = frame->pitch(p);
+    }
+    sws_scale(scaler_, src, pitch, 0, frame->height(), out->data, out->linesize);
+    return out;
+}
+
+void PicturePump::produce() {
+    AVFrame* last = nullptr;
+    try {
+        const VideoInfo& vi = clip_->info();
+        AVRational sourceRate{int(vi.fpsNum), int(vi.fpsDen)};
+        int64_t lastSource = -1;
+        for (int64_t k = 0; k < outputFrames_; ++k) {
+            int64_t source = SourceFrameFor(k, sourceRate, plan_.frameRate, vi.numFrames);
+            AVFrame* picture = nullptr;
+            if (source == lastSource && last) {
+                picture = av_frame_clone(last);  // a repeated frame shares the converted picture
+            } else {
+                picture = convert(clip_->getFrame(int(source)));
+                lastSource = source;
+            }
+            if (!picture) throw Error("out of memory");
+            av_frame_free(&last);
+            last = av_frame_clone(picture);
+            picture->pts = k;
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stopping_ || queue_.size() < kQueuedPictures; });
+            if (stopping_) {
+                av_frame_free(&picture);
+                break;
+            }
+            queue_.push_back(picture);
+            changed_.notify_all();
+        }
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        failure_ = std::current_exception();
+    }
+    av_frame_free(&last);
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    changed_.notify_all();
+}
+
+AVFrame* PicturePump::next() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !queue_.empty() || done_; });
+    if (!queue_.empty()) {
+        AVFrame* f = queue_.front();
+        queue_.pop_front();
+        changed_.notify_all();
+        return f;
+    }
+    if (failure_) std::rethrow_exception(failure_);
+    return nullptr;
+}
+
+}  // namespace vcore

@@ -1,0 +1,154 @@
+#include "core/encode/TestMedia.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace vcore::test {
+
+TestClip::TestClip(const TestClipSpec& spec) : spec_(spec) {
+    info_.width = spec.width;
+    info_.height = spec.height;
+    info_.pixelType = spec.pixelType;
+    info_.fpsNum = spec.fpsNum;
+    info_.fpsDen = spec.fpsDen;
+    info_.numFrames = spec.frames;
+    if (spec.audioRate > 0) {
+        info_.audioRate = spec.audioRate;
+        info_.channels = spec.channels;
+        info_.sampleType = spec.sampleType;
+        info_.numAudioSamples = int64_t(spec.frames) * spec.audioRate * spec.fpsDen / spec.fpsNum;
+    }
+}
+
+// A grey picture with a white bar that moves with the frame number.
+FrameRef TestClip::getFrame(int n) {
+    {
+        std::lock_guard lock(mutex_);
+        requested_.push_back(n);
+    }
+    auto frame = std::make_shared<Frame>(spec_.width, spec_.height, spec_.pixelType);
+    int bar = (n * 8) % spec_.width;
+    for (int p = 0; p < frame->planeCount(); ++p) {
+        bool chroma = p > 0;
+        for (int y = 0; y < frame->planeHeight(p); ++y) {
+            uint8_t* row = frame->data(p) + size_t(y) * frame->pitch(p);
+            std::memset(row, chroma ? 128 : 90, frame->rowSize(p));
+            if (!chroma) {
+                int scale = frame->rowSize(0) / spec_.width;  // bytes per pixel of plane 0
+                for (int x = bar; x < std::min(spec_.width, bar + 8); ++x)
+                    std::memset(row + x * scale, 235, scale);
+            }
+        }
+    }
+    return frame;
+}
+
+void TestClip::getAudio(void* buffer, int64_t start, int64_t count) {
+    int ch = info_.channels;
+    for (int64_t k = 0; k < count; ++k) {
+        int64_t t = start + k;
+        double v = 0;
+        if (spec_.toneAmplitude > 0 && t >= 0 && t < info_.numAudioSamples)
+            v = spec_.toneAmplitude * std::sin(2 * M_PI * 440.0 * double(t) / info_.audioRate);
+        for (int c = 0; c < ch; ++c) {
+            if (info_.sampleType == SampleType::Float)
+                static_cast<float*>(buffer)[k * ch + c] = float(v);
+            else
+                static_cast<int16_t*>(buffer)[k * ch + c] = int16_t(std::lround(v * 32767));
+        }
+    }
+}
+
+std::vector<int> TestClip::requestedFrames() const {
+    std::lock_guard lock(mutex_);
+    return requested_;
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    std::array<char, 4096> chunk;
+    std::string text;
+    size_t n;
+    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) text.append(chunk.data(), n);
+    int status = pclose(pipe);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const ProbedStream* ProbedFile::stream(const std::string& type) const {
+    for (const auto& s : streams)
+        if (s.codecType == type) return &s;
+    return nullptr;
+}
+
+ProbedFile Probe(const std::string& path) {
+    ProbedFile file;
+    std::string text;
+    if (RunCommand("ffprobe -v error -show_entries format=format_name,duration:stream=codec_type,codec_name,"
+                   "codec_tag_string,width,height,sample_rate,channels,avg_frame_rate,duration -of default '" + path + "'",
+                   &text) != 0)
+        return file;
+    file.ok = true;
+    std::istringstream lines(text);
+    std::string line;
+    ProbedStream* current = nullptr;
+    bool inFormat = false;
+    while (std::getline(lines, line)) {
+        if (line == "[STREAM]") {
+            file.streams.emplace_back();
+            current = &file.streams.back();
+            continue;
+        }
+        if (line == "[FORMAT]") { inFormat = true; current = nullptr; continue; }
+        if (line.rfind("[/", 0) == 0) { inFormat = false; current = nullptr; continue; }
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (inFormat) {
+            if (key == "format_name") file.formatName = value;
+            if (key == "duration") file.duration = std::atof(value.c_str());
+        } else if (current) {
+            if (key == "codec_type") current->codecType = value;
+            else if (key == "codec_name") current->codecName = value;
+            else if (key == "codec_tag_string") current->codecTag = value;
+            else if (key == "width") current->width = std::atoi(value.c_str());
+            else if (key == "height") current->height = std::atoi(value.c_str());
+            else if (key == "sample_rate") current->sampleRate = std::atoi(value.c_str());
+            else if (key == "channels") current->channels = std::atoi(value.c_str());
+            else if (key == "avg_frame_rate") current->frameRate = value;
+            else if (key == "duration") current->duration = std::atof(value.c_str());
+        }
+    }
+    return file;
+}
+
+std::string DecodeErrors(const std::string& path) {
+    std::string text;
+    int rc = RunCommand("ffmpeg -nostdin -v error -i '" + path + "' -f null -", &text);
+    if (rc != 0 && text.empty()) text = "ffmpeg exit " + std::to_string(rc);
+    return text;
+}
+
+double MeanVolumeDb(const std::string& path) {
+    std::string text;
+    RunCommand("ffmpeg -nostdin -i '" + path + "' -vn -af volumedetect -f null -", &text);
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex("mean_volume: (-?[0-9.]+) dB"))) return std::atof(m[1].str().c_str());
+    return -1000;
+}
+
+std::string FreshFolder(const std::string& name) {
+    std::filesystem::path folder = std::filesystem::path(VELORA_TEST_TMP) / "encode" / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+}  // namespace vcore::test
