@@ -1,5 +1,7 @@
 #include "platform/ShellOpen.h"
 
+#include "platform/Process.h"
+
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +13,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -80,12 +84,16 @@ int CheckLocalTarget(const std::string& target) {
     return parentExists ? kShellFileNotFound : kShellPathNotFound;
 }
 
-int RunOpener(const std::string& program, const std::string& target) {
-    std::array<char*, 3> argv{const_cast<char*>(program.c_str()),
-                              const_cast<char*>(target.c_str()), nullptr};
+// Starts arguments[0] with the arguments and gives it a moment: an early exit reports the
+// program's verdict, a program still running after that has taken the request over.
+int RunOpener(const std::vector<std::string>& arguments, int resultWhenMissing) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const std::string& program = arguments.front();
     pid_t child = 0;
     int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (error == ENOENT) return kShellNoAssociation;   // no opener installed at all
+    if (error == ENOENT) return resultWhenMissing;
     if (error != 0) return Lookup(kErrnos, error, kShellNoAssociation);
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -123,7 +131,24 @@ int ShellOpen(const std::string& target) {
     if (target.empty()) return kShellFileNotFound;
     if (!LooksLikeAddress(target))
         if (int refused = CheckLocalTarget(target)) return refused;
-    return RunOpener(program, target);
+    // Without xdg-open nothing is associated with anything.
+    return RunOpener({program, target}, kShellNoAssociation);
+}
+
+std::string RegisteredBrowserCommand() {
+    const char* browsers = std::getenv("BROWSER");
+    if (!browsers) return {};
+    std::string command = browsers;
+    command = command.substr(0, command.find(':'));
+    for (size_t at = command.find("%s"); at != std::string::npos; at = command.find("%s", at))
+        command.replace(at, 2, "%1");
+    return command;
+}
+
+int StartCommandLine(const std::string& commandLine) {
+    std::vector<std::string> arguments = SplitParameterText(commandLine);
+    if (arguments.empty()) return kShellFileNotFound;
+    return RunOpener(arguments, kShellFileNotFound);
 }
 
 void SetShellOpenForTesting(std::function<int(const std::string&)> replacement) {

@@ -22,6 +22,14 @@ constexpr int kShellNoAssociation = 31;
 // keep it running as long as the opened application, and a window must not freeze for that.
 int ShellOpen(const std::string& target);
 
+// The command line registered for opening web pages: the first entry of $BROWSER (entries are
+// separated by ':'), its "%s" written as "%1"; empty when none is registered.
+std::string RegisteredBrowserCommand();
+
+// Starts a command line (split into arguments as a parameter text is) without waiting for the
+// program to end; the result follows ShellOpen's convention.
+int StartCommandLine(const std::string& commandLine);
+
 // Tests replace the whole operation, or only the opener program (a script that exits with
 // xdg-open's codes); an empty function / empty name restores the real one.
 void SetShellOpenForTesting(std::function<int(const std::string&)> replacement);

@@ -85,3 +85,32 @@ TEST_F(ShellOpenTest, ReplacementTakesOverCompletely) {
 
 }  // namespace
 }  // namespace velora::platform
+
+namespace velora::platform {
+namespace {
+
+TEST(BrowserCommandTest, FirstEntryOfBrowserWithPercentOne) {
+    setenv("BROWSER", "firefox --new-tab %s:chromium", 1);
+    EXPECT_EQ(RegisteredBrowserCommand(), "firefox --new-tab %1");
+    unsetenv("BROWSER");
+    EXPECT_EQ(RegisteredBrowserCommand(), "");
+}
+
+TEST(BrowserCommandTest, StartCommandLineRunsTheSplitCommand) {
+    std::filesystem::path folder = std::filesystem::path(VELORA_TEST_TMP) / "shellopen";
+    std::filesystem::create_directories(folder);
+    std::string script = (folder / "browser with blank").string();
+    std::ofstream(script) << "#!/bin/sh\necho \"$1|$2\" > \"" << (folder / "browsed").string()
+                          << "\"\n";
+    chmod(script.c_str(), 0755);
+    EXPECT_GT(StartCommandLine("\"" + script + "\" --flag \"https://example.org/a b\""), 32);
+    std::ifstream in(folder / "browsed");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "--flag|https://example.org/a b");
+    EXPECT_EQ(StartCommandLine((folder / "missing-browser").string() + " x"), kShellFileNotFound);
+    EXPECT_EQ(StartCommandLine("   "), kShellFileNotFound);
+}
+
+}  // namespace
+}  // namespace velora::platform

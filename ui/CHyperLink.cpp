@@ -1,6 +1,7 @@
 #include "ui/CHyperLink.h"
 
 #include "platform/ShellOpen.h"
+#include "ui/BrowserCommand.h"
 #include "ui/HyperLinkMessages.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ CHyperLink::CHyperLink(const QString& text, QWidget* parent) : QLabel(text, pare
 
 void CHyperLink::SetUp() {
     opener_ = [](const std::string& target) { return platform::ShellOpen(target); };
+    registeredBrowser_ = [] { return platform::RegisteredBrowserCommand(); };
+    startCommand_ = [](const std::string& command) { return platform::StartCommandLine(command); };
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
@@ -126,7 +129,13 @@ void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {
 int CHyperLink::OpenLink() {
     over_ = false;
     ApplyFont();
-    int result = opener_ ? opener_(address_.toStdString()) : 0;
+    std::string address = address_.toStdString();
+    int result = opener_ ? opener_(address) : 0;
+    // The shell could not do it: try the browser registered for web pages directly.
+    if (result <= 32 && registeredBrowser_ && startCommand_) {
+        std::string browser = registeredBrowser_();
+        if (!browser.empty()) result = startCommand_(BrowserCommandLine(browser, address));
+    }
     visited_ = result > 32;
     if (visited_) {
         update();

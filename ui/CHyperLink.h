@@ -38,6 +38,13 @@ public:
 
     // The opener (default: the platform's shell open); tests replace it.
     void SetOpener(std::function<int(const std::string&)> opener) { opener_ = std::move(opener); }
+    // When the opener fails: the registered browser's command line ("" for none) and how a
+    // command line is started (defaults: the platform's).
+    void SetBrowserFallback(std::function<std::string()> registeredCommand,
+                            std::function<int(const std::string&)> startCommand) {
+        registeredBrowser_ = std::move(registeredCommand);
+        startCommand_ = std::move(startCommand);
+    }
 
     static const QColor kUnvisitedColor, kVisitedColor, kHoverColor;
 
@@ -63,6 +70,8 @@ private:
     Underline underline_ = UnderlineHover;
     bool autoSize_ = true;
     std::function<int(const std::string&)> opener_;
+    std::function<std::string()> registeredBrowser_;
+    std::function<int(const std::string&)> startCommand_;
 };
 
 }  // namespace velora

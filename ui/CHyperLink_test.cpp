@@ -35,6 +35,7 @@ TEST_F(HyperLinkTest, FailedOpenShowsTheMessageForTheResult) {
         RecordingHyperLink link("Online FAQ");
         link.SetLinkAddress("https://example.org/faq");
         link.SetOpener([&](const std::string&) { return c.result; });
+        link.SetBrowserFallback([] { return std::string(); }, nullptr);
         EXPECT_EQ(link.OpenLink(), c.result);
         ASSERT_EQ(link.messages.size(), 1);
         EXPECT_EQ(link.messages[0], c.message);
@@ -117,6 +118,35 @@ TEST_F(HyperLinkTest, PaintsInTheLinkColour) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) blue |= image.pixelColor(x, y) == QColor(0, 0, 255);
     EXPECT_TRUE(blue);
+}
+
+}  // namespace
+}  // namespace velora
+
+namespace velora {
+namespace {
+
+TEST_F(HyperLinkTest, FailedShellFallsBackToTheRegisteredBrowser) {
+    RecordingHyperLink link("Home");
+    link.SetLinkAddress("https://example.org/");
+    link.SetOpener([](const std::string&) { return 31; });
+    std::string started;
+    link.SetBrowserFallback([] { return std::string("web-browser \"%1\""); },
+                            [&](const std::string& command) {
+                                started = command;
+                                return 42;
+                            });
+    EXPECT_EQ(link.OpenLink(), 42);
+    EXPECT_EQ(started, "web-browser \"https://example.org/\"");
+    EXPECT_TRUE(link.Visited());
+    EXPECT_TRUE(link.messages.isEmpty());
+
+    // No registered browser: the shell's result stands.
+    link.SetBrowserFallback([] { return std::string(); },
+                            [](const std::string&) { return 42; });
+    EXPECT_EQ(link.OpenLink(), 31);
+    ASSERT_EQ(link.messages.size(), 1);
+    EXPECT_FALSE(link.Visited());
 }
 
 }  // namespace
