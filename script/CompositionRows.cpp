@@ -136,19 +136,20 @@ void WritePointchkFunction(ScriptText& script) {
     script.Lines({"function pointchk (inval, outval)", "{", "return inval>outval", "}"});
 }
 
-// SSA times are h:mm:ss.hundredths. A frame's time is cut down to the hundredth so that an
-// event starting at frame p shows on frame p and not on p - 1, and one ending at frame q + 1
-// shows on frame q and not on q + 1: a frame lasts more than one hundredth at every rate up
-// to 100 per second. Every field comes from the same count of hundredths, so they never
-// disagree at a minute or hour boundary.
+// SSA times are h:mm:ss.hundredths. A frame's time is cut down to the hundredth, so an event
+// that starts at frame p shows from frame p on and one that ends at frame q + 1 shows up to
+// frame q: a frame lasts longer than a hundredth at every rate we offer. The arithmetic is in
+// whole numbers (frames times 100 over the rate in hundredths, 29.97 as 2997), the same ratio
+// the show is declared at: with the script's 32-bit floats 29.97 is not exact, and a time just
+// below a whole hundredth would round up past the frame it belongs to.
 void WriteConvert2hhmmscffFunction(ScriptText& script) {
     script.Lines({
         "function convert2hhmmscff(int cf,float fr)",
         "{",
-        "hh=int(cf*100/fr)/360000",
-        "mm=int(cf*100/fr)/6000-hh*60",
-        "ss=int(cf*100/fr)/100-hh*3600-mm*60",
-        "ff=int(cf*100/fr)-hh*360000-mm*6000-ss*100",
+        "hh=cf*100/round(fr*100)/3600",
+        "mm=cf*100/round(fr*100)/60-hh*60",
+        "ss=cf*100/round(fr*100)-hh*3600-mm*60",
+        "ff=(cf*100-cf*100/round(fr*100)*round(fr*100))*100/round(fr*100)",
         // Two blanks before return and one at the end, as the line has always been written.
         "smpte=string(hh,\"%02.0f\")+\":\"+string(mm,\"%02.0f\")+\":\"+string(ss,\"%02.0f\")+\".\"+"
         "string(ff,\"%02.0f\")  return smpte ",

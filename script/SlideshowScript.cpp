@@ -44,12 +44,12 @@ std::string RateRow(double frameRate) {
     return row;
 }
 
-// The show is declared at the rate its frames were counted at, as a ratio of whole numbers
-// (29.97 is 2997/100), so every slide lasts the seconds the user gave it. At 25 the row reads
-// "AssumeFPS(25, 1, true)".
+// The show is declared at the rate its frames were counted at, as a ratio of whole numbers in
+// hundredths (29.97 is 2997/100), the ratio convert2hhmmscff times the subtitles with, so every
+// slide lasts the seconds the user gave it. At 25 the row reads "AssumeFPS(25, 1, true)".
 std::string AssumeFpsRow(double frameRate) {
-    long long numerator = std::llround(frameRate * 1000.0);
-    long long denominator = 1000;
+    long long numerator = std::llround(frameRate * 100.0);
+    long long denominator = 100;
     if (numerator <= 0) {
         numerator = 25;
         denominator = 1;

@@ -136,10 +136,10 @@ return inval>outval
 }
 function convert2hhmmscff(int cf,float fr)
 {
-hh=int(cf*100/fr)/360000
-mm=int(cf*100/fr)/6000-hh*60
-ss=int(cf*100/fr)/100-hh*3600-mm*60
-ff=int(cf*100/fr)-hh*360000-mm*6000-ss*100
+hh=cf*100/round(fr*100)/3600
+mm=cf*100/round(fr*100)/60-hh*60
+ss=cf*100/round(fr*100)-hh*3600-mm*60
+ff=(cf*100-cf*100/round(fr*100)*round(fr*100))*100/round(fr*100)
 smpte=string(hh,"%02.0f")+":"+string(mm,"%02.0f")+":"+string(ss,"%02.0f")+"."+string(ff,"%02.0f")  return smpte 
 }
 function HasAudio(clip chkaud)
