@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kProductName = "Velora";
 constexpr const char* kMakerAddress = "https://velora.example.org/";
-constexpr const char* kPlayerDownloadAddress = "https://get.adobe.com/flashplayer/";
+constexpr const char* kPlayerDownloadAddress = "https://velora.example.org/flash-player/";
 constexpr const char* kPlayerFile = "player.swf";
 
 // flashvars is a query string: the characters that would end or alter the file value are

@@ -20,7 +20,7 @@ TEST(FlashPage, IsOneLineThatEmbedsThePlayerWithTheOutputFile) {
     const std::string expected =
         "<HTML><HEAD><TITLE>Velora-https://velora.example.org/</TITLE></HEAD><BODY><CENTER>"
         "<embed  src=\"/opt/velora/player.swf\" width=\"320\" height=\"240\"bgcolor=\"#FFFFFF\" "
-        "type=\"application/x-shockwave-flash\" pluginspage=\"https://get.adobe.com/flashplayer/\" "
+        "type=\"application/x-shockwave-flash\" pluginspage=\"https://velora.example.org/flash-player/\" "
         "flashvars=\"file=" +
         base + ".flv&autostart=true\" /></CENTER></BODY></HTML>";
     EXPECT_EQ(page, expected);
