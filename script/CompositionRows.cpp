@@ -30,14 +30,17 @@ const char* TransitionCursor::Next() {
 }
 
 CompositionPaths::CompositionPaths(const std::string& programFolder, const std::string& workFolder)
-    : program(ScriptStringText(programFolder)), work(ScriptStringText(workFolder)) {}
+    : program(ScriptStringText(programFolder)),
+      backgroundFolder(ScriptStringText(PrintfPatternText(programFolder))),
+      work(ScriptStringText(workFolder)) {}
 
 void WriteSetupRows(ScriptText& script, const CompositionPaths& paths, std::string_view rateLine) {
     script.Line("SetMemoryMax(100000000)");
     for (const char* plugin : {"TransAll.dll", "vsfilter.dll", "zoom.dll"})
         script.Line("loadplugin(\"" + paths.program + plugin + "\")");
     script.Lines({"SFH = 462", "SFW = 576", "overimg=blankclip()", "SfAH = mlif(462)", "SfAW = mlif(576)"});
-    script.Line("bgname = \"" + paths.program + "bg.jpg\"");
+    // bgname is read by imagesource, which takes a name holding "%" for a numbered pattern.
+    script.Line("bgname = \"" + paths.backgroundFolder + "bg.jpg\"");
     script.Lines({"SafebH = 576", "SafebW = 720"});
     script.Line(rateLine);
     script.Lines({"bgname = LanczosResize(imagesource(bgname,1,1,rate),SafeBW,safeBH)", "a = bgname",

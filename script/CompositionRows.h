@@ -29,7 +29,8 @@ private:
 // script strings.
 struct CompositionPaths {
     CompositionPaths(const std::string& programFolder, const std::string& workFolder);
-    std::string program;  // ends in a separator
+    std::string program;           // ends in a separator
+    std::string backgroundFolder;  // the program folder as a file pattern, for bg.jpg
     std::string work;     // no trailing separator
 };
 

@@ -70,20 +70,29 @@ constexpr std::string_view kSafeSizeKBFunction[] = {
     "}",
 };
 
+// Pictures are read by imagesource, which takes a name holding "%" for a numbered pattern: a
+// "%" of the path is doubled so the one picture is read as it is named.
 void WritePictureGroup(ScriptText& script, const SlideRecord& slide) {
-    script.Line("fgname=\"" + ScriptStringText(slide.imagePath) + "\"");
+    script.Line("fgname=\"" + ScriptStringText(PrintfPatternText(slide.imagePath)) + "\"");
     script.Line("fgname = SfSize(imagesource(fgname,1,1,pixel_type=\"RGB32\",rate),SFW,SFH,rate)");
+}
+
+// ImageWriter names its files stem + six digits + ".ebmp", unless the stem holds a "%": then
+// the stem is a printf pattern of its own. A folder with a "%" is therefore written as a
+// pattern that gives the same file names.
+std::string FrameFileStem(const std::string& workFolder) {
+    if (workFolder.find('%') == std::string::npos) return JoinPath(workFolder, "velora");
+    return JoinPath(PrintfPatternText(workFolder), "velora%06d");
 }
 
 }  // namespace
 
 std::string BuildImageScript(const MakeJob& job, const std::string& programFolder,
                              const std::string& workFolder) {
-    const std::string program = ScriptStringText(programFolder);
     ScriptText script;
-    script.Line("LoadPlugin(\"" + program + "zoom.dll\")");
+    script.Line("LoadPlugin(\"" + ScriptStringText(programFolder) + "zoom.dll\")");
     script.Lines({"SFH = 462", "SFW = 576", "SfAH = mlif(462)", "SfAW = mlif(576)"});
-    script.Line("bgname =\"" + program + "bg.jpg\"");
+    script.Line("bgname =\"" + ScriptStringText(PrintfPatternText(programFolder)) + "bg.jpg\"");
     script.Lines({"SafebH = 576", "SafebW = 720", "rate = 25",
                         "bgname = LanczosResize(imagesource(bgname,1,1,rate),SafeBW,safeBH)"});
 
@@ -100,7 +109,7 @@ std::string BuildImageScript(const MakeJob& job, const std::string& programFolde
     script.Lines(kAddBackFunction);
     script.Line("imgout = imgout.converttoyv12()");
     script.Piece("imgout.ImageWriter(");
-    script.Line("\"" + ScriptStringText(JoinPath(workFolder, "velora")) + "\",0," +
+    script.Line("\"" + ScriptStringText(FrameFileStem(workFolder)) + "\",0," +
                 std::to_string(job.slideCount) + ",\"ebmp\")");
     script.Lines(kAddAlphaBackFunction);
     script.Lines(kSafeSizeKBFunction);

@@ -110,13 +110,26 @@ TEST(ImageScript, OneSlideWritesTwoFramesOfTheOnePicture) {
 }
 
 TEST(ImageScript, QuotesInPathsStayInsideTheirStrings) {
-    const TestJob quoted({{"/pics/\"best\" 100%.jpg", 125, 50, ""}});
+    const TestJob quoted({{"/pics/\"best\" 1.jpg", 125, 50, ""}});
     const std::string script = BuildImageScript(*quoted.job, "/opt/\"v\"/", "/out/a\"b/velora");
-    EXPECT_EQ(LinesStartingWith(script, "fgname=\"")[0], "fgname=\"/pics/\" + chr(34) + \"best\" + chr(34) + \" 100%.jpg\"");
+    EXPECT_EQ(LinesStartingWith(script, "fgname=\"")[0], "fgname=\"/pics/\" + chr(34) + \"best\" + chr(34) + \" 1.jpg\"");
     EXPECT_EQ(LinesStartingWith(script, "LoadPlugin(")[0], "LoadPlugin(\"/opt/\" + chr(34) + \"v\" + chr(34) + \"/zoom.dll\")");
     EXPECT_EQ(LinesStartingWith(script, "bgname =\"")[0], "bgname =\"/opt/\" + chr(34) + \"v\" + chr(34) + \"/bg.jpg\"");
     EXPECT_EQ(LinesStartingWith(script, "imgout.ImageWriter(")[0],
               "imgout.ImageWriter(\"/out/a\" + chr(34) + \"b/velora/velora\",0,1,\"ebmp\")");
+}
+
+TEST(ImageScript, PercentInTheWorkFolderStillNamesTheSameFrameFiles) {
+    // A "%" makes the writer's name a printf pattern, so the folder's own "%" is doubled and
+    // the frame number becomes part of the pattern.
+    const TestJob one({{"/pics/100%.jpg", 125, 50, ""}});
+    const std::string script = BuildImageScript(*one.job, "/opt/100%/", "/out/100% fun/velora");
+    EXPECT_EQ(LinesStartingWith(script, "bgname =\"")[0], "bgname =\"/opt/100%%/bg.jpg\"");
+    EXPECT_EQ(LinesStartingWith(script, "LoadPlugin(")[0], "LoadPlugin(\"/opt/100%/zoom.dll\")");
+    EXPECT_EQ(LinesStartingWith(script, "imgout.ImageWriter(")[0],
+              "imgout.ImageWriter(\"/out/100%% fun/velora/velora%06d\",0,1,\"ebmp\")");
+    // Pictures are read by imagesource, which reads a name with "%" as a pattern too.
+    EXPECT_EQ(LinesStartingWith(script, "fgname=\"")[0], "fgname=\"/pics/100%%.jpg\"");
 }
 
 class ImageScriptWriter : public ::testing::Test {

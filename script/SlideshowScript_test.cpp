@@ -310,6 +310,7 @@ TEST(SlideshowScript, UserTextCannotLeaveItsString) {
     // ImageSource reads a printf pattern: the folder's "%" is doubled there and only there.
     EXPECT_EQ(LinesStartingWith(script, "imgout=")[0],
               "imgout=ImageSource(\"/out/\" + chr(34) + \"quoted\" + chr(34) + \" 100%%/velora/velora%06d.ebmp\",0,2,rate)");
+    EXPECT_EQ(LinesStartingWith(script, "bgname = \"")[0], "bgname = \"/opt/My \" + chr(34) + \"Velora\" + chr(34) + \"/bg.jpg\"");
     EXPECT_EQ(LinesStartingWith(script, "ssafile = ")[0],
               "ssafile = \"/out/\" + chr(34) + \"quoted\" + chr(34) + \" 100%/velora/velora.ssa\"");
 }
