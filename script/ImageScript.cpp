@@ -124,6 +124,7 @@ std::string ForeignWorkFolderMessage(const std::string& workFolder) {
 
 int WriteImageScript(const MakeJob& job, const std::string& programFolder, std::string& workFolder,
                      std::string* error) {
+    if (error) error->clear();
     if (!job.slides || job.slideCount < 1) return 0;
     workFolder = std::string(job.outputPath) + "velora";
 
