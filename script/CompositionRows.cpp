@@ -97,6 +97,15 @@ void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths) 
     WriteFlush(script, paths);
 }
 
+std::string TrimRow(std::string_view clip, int frame) {
+    const std::string six = SixDigitFrame(frame);
+    return std::string(clip) + " = (trim(imgout," + six + "," + six + "))";
+}
+
+std::string LoopRow(std::string_view clip, int times) {
+    return std::string(clip) + " = loop(" + std::string(clip) + "," + std::to_string(times) + ")";
+}
+
 std::string TransitionImportRow(const CompositionPaths& paths, std::string_view name) {
     return "c = (import(\"" + JoinPath(JoinPath(paths.program, "plugin"), name) + "\"))";
 }

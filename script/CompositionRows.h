@@ -44,6 +44,10 @@ void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths);
 void WriteFlush(ScriptText& script, const CompositionPaths& paths);
 // writefilestart(d, ...): appends the collected text while the show is being built.
 std::string ShowFlushRow(const CompositionPaths& paths);
+// clip = (trim(imgout,<frame>,<frame>)): one frame file, numbered with six digits.
+std::string TrimRow(std::string_view clip, int frame);
+// clip = loop(clip,<times>)
+std::string LoopRow(std::string_view clip, int times);
 // c = (import(".../plugin/<name>"))
 std::string TransitionImportRow(const CompositionPaths& paths, std::string_view name);
 // Silent 48000 Hz stereo audio for a clip variable ("a", "at", "bt", "b", "c").

@@ -8,15 +8,6 @@ namespace velora {
 
 namespace {
 
-std::string TrimRow(std::string_view clip, int frame) {
-    const std::string six = SixDigitFrame(frame);
-    return std::string(clip) + " = (trim(imgout," + six + "," + six + "))";
-}
-
-std::string LoopRow(std::string_view clip, int times) {
-    return std::string(clip) + " = loop(" + std::string(clip) + "," + std::to_string(times) + ")";
-}
-
 // The preview's subtitles start with their slide's still and last 100 frames (4 seconds).
 constexpr std::string_view kNoOverride = "";
 

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <numeric>
 
-#include "platform/WorkFolder.h"
 #include "script/CompositionRows.h"
 #include "script/ScriptBuilders.h"
 #include "script/ScriptWriters.h"
@@ -28,15 +27,6 @@ namespace velora {
 namespace {
 
 constexpr std::string_view kPositionOverride = "{pos(360,504)}";
-
-std::string TrimRow(std::string_view clip, int frame) {
-    const std::string six = SixDigitFrame(frame);
-    return std::string(clip) + " = (trim(imgout," + six + "," + six + "))";
-}
-
-std::string LoopRow(std::string_view clip, int times) {
-    return std::string(clip) + " = loop(" + std::string(clip) + "," + std::to_string(times) + ")";
-}
 
 std::string RateRow(double frameRate) {
     char row[64];
