@@ -37,7 +37,7 @@ struct SlideShowOptions {
 
 // Where the options file lives and what an empty "DIR" stands for.
 struct SettingsLocation {
-    std::string optionsFolder;         // ends in '/'; "option.ini" is read from here
+    std::string optionsFolder;         // ends in '/'; "option.ini" and the debug log live here
     std::string defaultOutputFolder;   // ends in '/'
 };
 

@@ -12,7 +12,9 @@ namespace {
 class ShellOpenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::path(VELORA_TEST_TMP) / "shellopen";
+        // One folder per test: CTest runs them in parallel.
+        folder_ = std::filesystem::path(VELORA_TEST_TMP) / "shellopen" /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(folder_);
         std::ofstream(folder_ / "present.txt") << "x";
     }
@@ -97,7 +99,7 @@ TEST(BrowserCommandTest, FirstEntryOfBrowserWithPercentOne) {
 }
 
 TEST(BrowserCommandTest, StartCommandLineRunsTheSplitCommand) {
-    std::filesystem::path folder = std::filesystem::path(VELORA_TEST_TMP) / "shellopen";
+    std::filesystem::path folder = std::filesystem::path(VELORA_TEST_TMP) / "shellopen" / "browser";
     std::filesystem::create_directories(folder);
     std::string script = (folder / "browser with blank").string();
     std::ofstream(script) << "#!/bin/sh\necho \"$1|$2\" > \"" << (folder / "browsed").string()

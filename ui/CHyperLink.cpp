@@ -129,7 +129,8 @@ void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {
 int CHyperLink::OpenLink() {
     over_ = false;
     ApplyFont();
-    std::string address = address_.toStdString();
+    // A link made empty and given its text later still opens what it shows.
+    std::string address = (address_.isEmpty() ? text() : address_).toStdString();
     int result = opener_ ? opener_(address) : 0;
     // The shell could not do it: try the browser registered for web pages directly.
     if (result <= 32 && registeredBrowser_ && startCommand_) {

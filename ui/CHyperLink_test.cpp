@@ -151,3 +151,21 @@ TEST_F(HyperLinkTest, FailedShellFallsBackToTheRegisteredBrowser) {
 
 }  // namespace
 }  // namespace velora
+
+namespace velora {
+namespace {
+
+TEST_F(HyperLinkTest, TextGivenAfterConstructionIsOpenedWhenThereIsNoAddress) {
+    RecordingHyperLink link;
+    link.setText("https://example.org/later");
+    std::string opened;
+    link.SetOpener([&](const std::string& address) {
+        opened = address;
+        return 33;
+    });
+    link.OpenLink();
+    EXPECT_EQ(opened, "https://example.org/later");
+}
+
+}  // namespace
+}  // namespace velora
