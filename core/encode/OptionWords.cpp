@@ -219,7 +219,7 @@ Rational ParseFrameRate(const std::string& text) {
     double value = av_q2d(q);
     for (int base : {24, 30, 48, 60}) {
         double ntsc = base * 1000.0 / 1001.0;
-        if (std::fabs(value - ntsc) < 0.006) return {base * 1000, 1001};
+        if (std::fabs(value - ntsc) < 0.01) return {base * 1000, 1001};
     }
     return {q.num, q.den};
 }

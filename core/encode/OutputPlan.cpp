@@ -50,9 +50,14 @@ const char* const kAmrNbNames[] = {"libamr_nb", "amr_nb", "libopencore_amrnb", "
 const std::pair<AVCodecID, AVCodecID> kContainerSubstitutes[] = {
     {AV_CODEC_ID_PCM_S16BE, AV_CODEC_ID_PCM_S16LE},
     {AV_CODEC_ID_PCM_S16LE, AV_CODEC_ID_PCM_S16BE},
-    {AV_CODEC_ID_H263P, AV_CODEC_ID_H263},
     {AV_CODEC_ID_MP2, AV_CODEC_ID_MP3},
     {AV_CODEC_ID_MP3, AV_CODEC_ID_MP2},
+};
+
+// Streams a container has no entry for but holds under the name of the codec they extend:
+// H.263+ pictures are H.263 to every H.263 decoder, and keep their custom size that way.
+const std::pair<AVCodecID, AVCodecID> kContainerRelabels[] = {
+    {AV_CODEC_ID_H263P, AV_CODEC_ID_H263},
 };
 
 struct Size {
@@ -180,9 +185,15 @@ Size fitSize(const AVCodec* encoder, Size asked, const NoteSink& note) {
     return size;
 }
 
+// MPEG-1/2 headers code these eight rates; the encoder's wider list holds rates it refuses
+// unless told to write unofficial streams.
+const AVRational kMpegFrameRates[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1}, {60000, 1001}, {60, 1}, {0, 0}};
+
 AVRational fitFrameRate(const AVCodec* encoder, AVRational asked, const NoteSink& note) {
     AVRational rate = asked;
-    if (encoder->supported_framerates) rate = encoder->supported_framerates[av_find_nearest_q_idx(asked, encoder->supported_framerates)];
+    bool mpeg12 = encoder->id == AV_CODEC_ID_MPEG1VIDEO || encoder->id == AV_CODEC_ID_MPEG2VIDEO;
+    const AVRational* allowed = mpeg12 ? kMpegFrameRates : encoder->supported_framerates;
+    if (allowed) rate = allowed[av_find_nearest_q_idx(asked, allowed)];
     // MPEG-4 part 2 and H.263 headers hold the time base in 16 bits.
     int num = 0, den = 0;
     av_reduce(&num, &den, rate.num, rate.den, 65535);
@@ -192,12 +203,16 @@ AVRational fitFrameRate(const AVCodec* encoder, AVRational asked, const NoteSink
 }
 
 AVPixelFormat choosePixelFormat(const AVCodec* encoder, const std::string& asked, const NoteSink& note) {
-    AVPixelFormat wanted = asked.empty() ? AV_PIX_FMT_YUV420P : av_get_pix_fmt(asked.c_str());
-    if (!encoder->pix_fmts) return wanted == AV_PIX_FMT_NONE ? AV_PIX_FMT_YUV420P : wanted;
-    for (const AVPixelFormat* p = encoder->pix_fmts; *p != AV_PIX_FMT_NONE; ++p)
-        if (*p == wanted) return wanted;
-    if (!asked.empty()) note(std::string(encoder->name) + " cannot take pixel format " + asked + "; using " + av_get_pix_fmt_name(encoder->pix_fmts[0]));
-    return encoder->pix_fmts[0];
+    // Unasked, the encoder's first format is its own choice (full-range yuvj for Motion JPEG).
+    AVPixelFormat first = encoder->pix_fmts ? encoder->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+    if (asked.empty()) return first;
+    AVPixelFormat wanted = av_get_pix_fmt(asked.c_str());
+    if (encoder->pix_fmts)
+        for (const AVPixelFormat* p = encoder->pix_fmts; *p != AV_PIX_FMT_NONE; ++p)
+            if (*p == wanted) return wanted;
+    if (!encoder->pix_fmts && wanted != AV_PIX_FMT_NONE) return wanted;
+    note(std::string(encoder->name) + " cannot take pixel format " + asked + "; using " + av_get_pix_fmt_name(first));
+    return first;
 }
 
 VideoPlan planVideo(const EncodeSettings& s, const SourceShape& source, const AVOutputFormat* format,
@@ -212,9 +227,14 @@ VideoPlan planVideo(const EncodeSettings& s, const SourceShape& source, const AV
         encoder = resolveEncoder(s.videoCodec, kVideoNames, std::size(kVideoNames), tag, note);
         if (!encoder || encoder->type != AVMEDIA_TYPE_VIDEO) throw Error("unknown video codec '" + s.videoCodec + "'");
     }
-    encoder = fitContainer(format, encoder, format->video_codec, note);
-    plan.encoder = encoder;
     plan.streamCodecId = encoder->id;
+    for (const auto& [from, to] : kContainerRelabels)
+        if (encoder->id == from && !containerTakes(format, from) && containerTakes(format, to)) plan.streamCodecId = to;
+    if (plan.streamCodecId == encoder->id) {
+        encoder = fitContainer(format, encoder, format->video_codec, note);
+        plan.streamCodecId = encoder->id;
+    }
+    plan.encoder = encoder;
 
     Size size = fitSize(encoder, {s.width ? s.width : source.width, s.height ? s.height : source.height}, note);
     plan.width = size.width;
@@ -319,7 +339,7 @@ AudioPlan planAudio(const EncodeSettings& s, const SourceShape& source, const AV
 
 OutputPlan PlanOutput(const EncodeSettings& s, const SourceShape& source, const NoteSink& note) {
     OutputPlan plan;
-    plan.format = av_guess_format(s.format.empty() ? nullptr : s.format.c_str(), s.output.c_str(), nullptr);
+    plan.format = s.format.empty() ? av_guess_format(nullptr, s.output.c_str(), nullptr) : av_guess_format(s.format.c_str(), nullptr, nullptr);
     if (!plan.format) throw Error(s.format.empty() ? "cannot tell the container from the name '" + s.output + "'" : "unknown container format '" + s.format + "'");
     if (source.width > 0 && source.height > 0 && (plan.format->video_codec != AV_CODEC_ID_NONE || !s.videoCodec.empty())) {
         plan.video = planVideo(s, source, plan.format, note);

@@ -71,6 +71,7 @@ PictureEncoder::PictureEncoder(const VideoPlan& plan, const EncodeSettings& s, O
     packet_ = av_packet_alloc();
     if (!stream_ || !packet_) throw Error("out of memory");
     avcodec_parameters_from_context(stream_->codecpar, ctx_);
+    stream_->codecpar->codec_id = plan.streamCodecId;
     stream_->codecpar->codec_tag = plan.codecTag;
     stream_->time_base = ctx_->time_base;
     stream_->avg_frame_rate = plan.frameRate;
