@@ -83,6 +83,12 @@ TEST(MoveTransition, LengthAndSoundFollowTheRequestedFrames) {
     EXPECT_FLOAT_EQ(samples[0], 0.25f);   // the under clip's sound
     EXPECT_FLOAT_EQ(samples[7], 0.0f);    // past the transition's end: silence
 
+    // An empty still leaves the other picture alone on screen.
+    MoveTransition fromNothing(Flat16(kUnder, 0), Flat16(kOver), 4, "East", true);
+    EXPECT_EQ(PixelAt(*fromNothing.getFrame(1), 0, 2, 2), kOver);
+    EXPECT_EQ(PixelAt(*fromNothing.getFrame(1), 0, 14, 14), kOver);
+    EXPECT_THROW(MoveTransition(Flat16(kUnder, 0), Flat16(kOver, 0), 4, "East", true), Error);
+
     MoveTransition empty(Flat16(kUnder), Flat16(kOver), 0, "West", false);
     EXPECT_EQ(empty.info().numFrames, 0);
     EXPECT_EQ(empty.info().numAudioSamples, 0);

@@ -22,8 +22,8 @@ TransitionClip::TransitionClip(ClipRef under, ClipRef over, int frames, const ch
     if (!under_ || !over_) throw Error(std::string(function) + ": needs two clips");
     RequireSameFormat(under_->info(), over_->info(), function);
     if (frames < 0) throw Error(std::string(function) + ": the length must not be negative");
-    if (frames > 0 && (under_->info().numFrames == 0 || over_->info().numFrames == 0))
-        throw Error(std::string(function) + ": a clip has no frames");
+    if (frames > 0 && under_->info().numFrames == 0 && over_->info().numFrames == 0)
+        throw Error(std::string(function) + ": both clips are empty");
     info_ = under_->info();
     info_.numFrames = frames;
     if (info_.hasAudio()) info_.numAudioSamples = SamplesOfFrames(frames, info_);
@@ -31,9 +31,13 @@ TransitionClip::TransitionClip(ClipRef under, ClipRef over, int frames, const ch
 
 FrameRef TransitionClip::getFrame(int n) {
     // The stills handed to a transition may be shorter or longer than it; their last frame holds.
-    FrameRef under = under_->getFrame(ClampFrame(n, under_->info()));
-    FrameRef over = over_->getFrame(ClampFrame(n, over_->info()));
-    return compose(*under, *over, Progress(n, info_.numFrames));
+    // A still of no frames (a slide of 0 seconds before a transition of some) leaves the other
+    // picture on its own rather than failing the whole show.
+    const ClipRef& under = under_->info().numFrames > 0 ? under_ : over_;
+    const ClipRef& over = over_->info().numFrames > 0 ? over_ : under_;
+    FrameRef underFrame = under->getFrame(ClampFrame(n, under->info()));
+    FrameRef overFrame = over->getFrame(ClampFrame(n, over->info()));
+    return compose(*underFrame, *overFrame, Progress(n, info_.numFrames));
 }
 
 void TransitionClip::getAudio(void* buffer, int64_t start, int64_t count) {
