@@ -61,6 +61,8 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Editors on other systems may start the file with a UTF-8 byte-order mark.
+        if (lines_.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         lines_.push_back(line);
     }
 }

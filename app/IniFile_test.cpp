@@ -43,6 +43,11 @@ TEST_F(IniFileTest, ReadsValuesIgnoringCaseAndBlanksAndCutsToSize) {
     EXPECT_EQ(ini.GetString("Other", "Text", "default", 100), "default");
 }
 
+TEST_F(IniFileTest, ByteOrderMarkAndCrLfLinesAreRead) {
+    Write("\xEF\xBB\xBF[Options]\r\nDIR=/v/\r\n");
+    EXPECT_EQ(IniFile(path_).GetString("Options", "DIR", "", 511), "/v/");
+}
+
 TEST_F(IniFileTest, MissingFileGivesDefaults) {
     IniFile ini(path_);
     EXPECT_EQ(ini.GetInt("SlideShow", "VOL", 256), 256);

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace velora {
 namespace {
@@ -128,21 +127,25 @@ TEST(SettingsLocationTest, WritableProgramFolderKeepsEverythingBesideTheProgram)
     EXPECT_EQ(location.defaultOutputFolder, program + "/");
 }
 
-TEST(SettingsLocationTest, ReadOnlyProgramFolderUsesTheUserConfigFolder) {
-    if (geteuid() == 0) GTEST_SKIP() << "root can write anywhere";
-    std::string base = std::string(VELORA_TEST_TMP) + "/readonly-case";
+TEST(SettingsLocationTest, UnwritableProgramFolderUsesTheUserConfigFolder) {
+    std::string base = std::string(VELORA_TEST_TMP) + "/unwritable-case";
     std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base + "/program");
-    std::filesystem::create_directories(base + "/home");
-    chmod((base + "/program").c_str(), 0555);
+    std::filesystem::create_directories(base + "/home/Movies");
+    std::filesystem::create_directories(base + "/config");
+    std::ofstream(base + "/config/user-dirs.dirs") << "XDG_VIDEOS_DIR=\"$HOME/Movies\"\n";
+    // A folder below a plain file cannot be written to, not even by root.
+    std::ofstream(base + "/plain-file") << "x";
     setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
     setenv("HOME", (base + "/home").c_str(), 1);
-    SettingsLocation location = ChooseSettingsLocation(base + "/program/");
-    chmod((base + "/program").c_str(), 0755);
+    SettingsLocation location = ChooseSettingsLocation(base + "/plain-file/program");
     EXPECT_EQ(location.optionsFolder, base + "/config/velora/");
     EXPECT_TRUE(std::filesystem::is_directory(location.optionsFolder));
-    EXPECT_EQ(location.defaultOutputFolder.back(), '/');
-    EXPECT_NE(location.defaultOutputFolder, base + "/program/");
+    EXPECT_EQ(location.defaultOutputFolder, base + "/home/Movies/");
+
+    // Without a videos folder the home folder stands in.
+    std::filesystem::remove(base + "/config/user-dirs.dirs");
+    EXPECT_EQ(ChooseSettingsLocation(base + "/plain-file/program").defaultOutputFolder,
+              base + "/home/");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A progress bar that paints itself: the done part in the bar colour, the rest in the
 // background colour, and its text (or the percentage) centred across both in inverted colours.
-// The classic progress-bar requests are methods with the same meanings and results.
+// The classic progress-bar requests are methods with the same meanings and results. Like every
+// widget it is used from the GUI thread only; workers post their updates to it.
 #pragma once
 
 #include "ui/ProgressBarModel.h"

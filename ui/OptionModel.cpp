@@ -182,10 +182,15 @@ void OptionModel::Select(OptionList list, int index) {
     state.selected = index >= 0 && index < static_cast<int>(state.entries.size()) ? index : -1;
 }
 
-void OptionModel::SelectText(OptionList list, const std::string& text) {
+int OptionModel::IndexOf(OptionList list, const std::string& text) const {
     const Texts& entries = List(list).entries;
     auto found = std::find(entries.begin(), entries.end(), text);
-    if (found != entries.end()) Select(list, static_cast<int>(found - entries.begin()));
+    return found == entries.end() ? -1 : static_cast<int>(found - entries.begin());
+}
+
+// The rule tables name entries by text; every text they name is in its list.
+void OptionModel::SelectText(OptionList list, const std::string& text) {
+    if (int index = IndexOf(list, text); index >= 0) Select(list, index);
 }
 
 void OptionModel::SetVolume(int position) {

@@ -87,6 +87,10 @@ public:
     void Select(OptionList list, int index);
     void SetVolumePosition(int position) { SetVolume(position); }
 
+    // The index of an entry by its exact text, or -1 (for callers that name options by text,
+    // like the batch mode: model.SetVideoCodecIndex(model.IndexOf(OptionList::VideoCodec, "h263"))).
+    int IndexOf(OptionList list, const std::string& text) const;
+
     const OptionListState& List(OptionList list) const;
     // The selected entry's text, or "" when nothing is selected.
     std::string SelectedText(OptionList list) const;

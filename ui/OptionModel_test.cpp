@@ -28,6 +28,8 @@ TEST(OptionModelTest, FixedListsKeepTheirOrder) {
     EXPECT_EQ(model.List(OptionList::SampleRate).entries.size(), 6u);
     EXPECT_TRUE(model.List(OptionList::VideoCodec).entries.empty());
     EXPECT_EQ(model.VolumeLabel(), "Vol:100%");
+    EXPECT_EQ(model.IndexOf(OptionList::AudioBitrate, "12.2"), 0);
+    EXPECT_EQ(model.IndexOf(OptionList::AudioBitrate, "12"), -1);
     EXPECT_TRUE(VideoCodecsOf(0).empty());
     EXPECT_TRUE(AudioCodecsOf(10).empty());
 }
