@@ -1,0 +1,87 @@
+#include "job/MakingWorker.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "job/CDisableScreenSave.h"
+#include "platform/ThreadPriority.h"
+#include "platform/WorkFolder.h"
+
+namespace velora {
+
+std::string WorkFolderOf(const std::string& outputFolder) { return outputFolder + kWorkFolderName; }
+
+bool OutputFileIsUsable(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::is_regular_file(status)) return false;
+    const auto size = std::filesystem::file_size(path, error);
+    return !error && size > 0;
+}
+
+bool ReportBlockedWorkFolder(WorkerContext& context) {
+    const std::string message = context.encoder.LastError();
+    if (message.empty()) return false;
+    context.window.ShowMessage(message, kErrorCaption, MessageIcon::Error);
+    return true;
+}
+
+int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
+    MakeJob& job = context.job;
+    // The final encode completes outputPath to the output file, so the folders are taken first.
+    const std::string jobOutputFolder = job.outputPath;
+    const std::string workFolder = WorkFolderOf(jobOutputFolder);
+    const std::string outputFolder = context.outputFolder.empty() ? jobOutputFolder : context.outputFolder;
+
+    context.stage = kStagePreparingImages;
+    animation.Start(context.window, context.busy, context.stage, context.animationPeriod);
+
+    if (!context.encoder.PrepareFrames(&job)) {
+        ReportBlockedWorkFolder(context);
+        context.stage = kStageIdle;
+        return 0;
+    }
+    context.stage = kStageMaking;
+    if (!context.encoder.MakeVideo(&job)) {
+        context.stage = kStageIdle;
+        return 0;
+    }
+    context.stage = kStageIdle;
+    context.busy = 0;
+
+    if (!OutputFileIsUsable(job.outputPath)) {
+        context.window.ShowMessage(kBuildFailedText, kErrorCaption, MessageIcon::Error);
+        return 0;
+    }
+    context.window.ShowMessage(kMakingFinishedText, kInfoCaption, MessageIcon::Information);
+    if (context.window.OpenOutputFolderChecked()) context.platform.ShellOpen(outputFolder);
+    platform::DeleteWorkFolder(workFolder);
+    return 1;
+}
+
+int RunMakingWorker(WorkerContext& context) {
+    context.window.EnableEditingControls(false);
+    ProgressAnimation animation;
+    int made = 0;
+    {
+        CDisableScreenSave keepDisplayAwake(context.platform.Timeouts());
+        made = MakingProcedure(context, animation);
+        context.window.EnableEditingControls(true);
+        context.busy = 0;
+        ReleaseSlides(context.job);
+    }
+    animation.Join();
+    // One request, after the controls and the display timeouts are back: asked for, the
+    // shutdown follows a failed making as well as a successful one.
+    if (context.window.ShutdownChecked()) context.platform.Shutdown().RequestShutdown();
+    return made;
+}
+
+std::thread StartMakingWorker(WorkerContext& context) {
+    return std::thread([&context] {
+        platform::LowerCurrentThreadToIdle();
+        RunMakingWorker(context);
+    });
+}
+
+}  // namespace velora

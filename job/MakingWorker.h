@@ -1,0 +1,47 @@
+// The making worker: carries out one MakeJob away from the window's thread, from the first
+// pass of the conversion core to the finishing actions.
+//
+// Worker: controls disabled, display timeouts off (CDisableScreenSave), the making procedure,
+// controls enabled, `busy` 0 and the slides freed, timeouts restored, and, when the window's
+// "Shutdown PC after finished" is checked, the shutdown request, whatever the outcome.
+//
+// Procedure: `stage` 1 and the animation, PrepareFrames, `stage` 2, MakeVideo, `stage` and `busy`
+// 0, the output check with its message, the output folder opened when asked and the work folder
+// deleted after a success. A failed pass shows nothing and keeps the work folder.
+#pragma once
+
+#include <string>
+#include <thread>
+
+#include "job/ProgressAnimation.h"
+#include "job/WorkerContext.h"
+
+namespace velora {
+
+constexpr const char* kBuildFailedText = "Can not Build Photo SlideShow!";
+constexpr const char* kMakingFinishedText = "Making Finish!";
+constexpr const char* kErrorCaption = "Error";
+constexpr const char* kInfoCaption = "Info";
+constexpr const char* kWorkFolderName = "velora";
+
+// The work folder of a making into outputFolder (which ends in a separator).
+std::string WorkFolderOf(const std::string& outputFolder);
+
+// A making has produced something when the output file exists and is not empty.
+bool OutputFileIsUsable(const std::string& path);
+
+// After a failed first pass: when the encoder refused a folder of the user's that stands where
+// the work folder goes, shows the encoder's message (caption "Error"). True when it did.
+bool ReportBlockedWorkFolder(WorkerContext& context);
+
+// The making procedure; 1 when the output file was made, else 0.
+int MakingProcedure(WorkerContext& context, ProgressAnimation& animation);
+
+// The whole making worker on the calling thread; returns the procedure's result.
+int RunMakingWorker(WorkerContext& context);
+
+// Starts RunMakingWorker on a new thread at idle priority. The context must outlive the
+// thread; the window joins it or keeps it for the rest of its life.
+std::thread StartMakingWorker(WorkerContext& context);
+
+}  // namespace velora

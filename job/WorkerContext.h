@@ -1,0 +1,50 @@
+// Everything a making or preview worker works with: the window, the encoder, the job and the
+// two flags the window shares with it, and the operating-system pieces (replaceable in tests).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "COMMON/CEncoderCntl.h"
+#include "job/MakeJob.h"
+#include "job/MakingWindow.h"
+#include "platform/Process.h"
+#include "platform/Shutdown.h"
+#include "platform/SystemTimeouts.h"
+
+namespace velora {
+
+// `stage` values.
+constexpr int kStageIdle = 0;
+constexpr int kStagePreparingImages = 1;
+constexpr int kStageMaking = 2;
+constexpr int kStagePreview = 3;
+
+// Null members mean the real system piece.
+struct WorkerPlatform {
+    platform::SystemTimeouts* timeouts = nullptr;
+    platform::SystemShutdown* shutdown = nullptr;
+    std::function<int(const std::string&)> shellOpen;  // returns the shell's result code
+    platform::ProcessRunner* player = nullptr;          // starts the preview player
+
+    platform::SystemTimeouts& Timeouts() const;
+    platform::SystemShutdown& Shutdown() const;
+    int ShellOpen(const std::string& target) const;
+    platform::ProcessRunner& Player() const;
+};
+
+struct WorkerContext {
+    MakingWindow& window;
+    CEncoderCntl& encoder;
+    MakeJob& job;             // complete before the worker starts; its slides are freed at the end
+    std::atomic<int>& busy;   // 1 while the progress animation is to run
+    std::atomic<int>& stage;  // kStage...
+    std::string outputFolder;   // the window's output folder, ending in a separator
+    std::string programFolder;  // ends in a separator; the preview player lives there
+    WorkerPlatform platform;
+    std::chrono::milliseconds animationPeriod{100};
+};
+
+}  // namespace velora
