@@ -237,7 +237,7 @@ private:
         ExprPtr left = unary();
         if (negateFirst) {
             auto neg = node(ExprKind::Unary, left->pos);
-            neg->name = "-";
+            neg->name.assign(1, '-');
             neg->a = std::move(left);
             left = std::move(neg);
         }

@@ -1,13 +1,34 @@
-// One registration function per built-in filter file.
+// One registration function per built-in filter file; the table is the list of built-ins.
 #pragma once
 
 #include "core/avs/PluginApi.h"
 
 namespace vcore {
 
+void RegisterAssumeFPS(FunctionRegistrar& r);
+void RegisterAudioDub(FunctionRegistrar& r);
+void RegisterBlankClip(FunctionRegistrar& r);
+void RegisterConvertFormat(FunctionRegistrar& r);
+void RegisterGetChannel(FunctionRegistrar& r);
+void RegisterImageSource(FunctionRegistrar& r);
+void RegisterImageWriter(FunctionRegistrar& r);
+void RegisterLanczosResize(FunctionRegistrar& r);
+void RegisterLoop(FunctionRegistrar& r);
+void RegisterMergeChannels(FunctionRegistrar& r);
+void RegisterOverlay(FunctionRegistrar& r);
+void RegisterShowAlpha(FunctionRegistrar& r);
+void RegisterSplice(FunctionRegistrar& r);
+void RegisterSSRC(FunctionRegistrar& r);
+void RegisterTrim(FunctionRegistrar& r);
+void RegisterWriteFileStart(FunctionRegistrar& r);
+
 using FilterRegistration = void (*)(FunctionRegistrar&);
 
 inline constexpr FilterRegistration kBuiltinFilters[] = {
+    RegisterAssumeFPS, RegisterAudioDub,     RegisterBlankClip,     RegisterConvertFormat, RegisterGetChannel,
+    RegisterImageSource, RegisterImageWriter, RegisterLanczosResize, RegisterLoop,          RegisterMergeChannels,
+    RegisterOverlay,   RegisterShowAlpha,    RegisterSplice,        RegisterSSRC,          RegisterTrim,
+    RegisterWriteFileStart,
 };
 
 }  // namespace vcore

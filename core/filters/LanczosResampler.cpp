@@ -1,0 +1,128 @@
+#include "core/filters/LanczosResampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace vcore {
+
+namespace {
+
+constexpr int kWeightBits = 14;
+constexpr int kWeightOne = 1 << kWeightBits;
+
+double Sinc(double x) {
+    if (std::fabs(x) < 1e-9) return 1.0;
+    x *= M_PI;
+    return std::sin(x) / x;
+}
+
+// For every output position: the first source index and a fixed number of integer weights.
+struct Pattern {
+    int length = 0;
+    std::vector<int> first;
+    std::vector<int> weights;  // outSize * length
+};
+
+Pattern MakePattern(int sourceSize, double offset, double span, int outSize, int taps) {
+    Pattern p;
+    double scale = double(outSize) / span;
+    double step = std::min(scale, 1.0);
+    double support = taps / step;
+    p.length = std::min(int(std::ceil(support)) * 2 + 1, std::max(sourceSize, 1));
+    p.first.resize(outSize);
+    p.weights.assign(size_t(outSize) * p.length, 0);
+    std::vector<double> w(p.length);
+    for (int i = 0; i < outSize; ++i) {
+        double center = offset + (i + 0.5) / scale - 0.5;
+        int first = int(std::floor(center - support)) + 1;
+        if (first + p.length > sourceSize) first = sourceSize - p.length;
+        if (first < 0) first = 0;
+        // Taps that fall outside the picture repeat the edge pixel.
+        std::vector<double> folded(p.length, 0.0);
+        double total = 0;
+        for (int k = -p.length; k < 2 * p.length; ++k) {
+            int src = int(std::floor(center - support)) + 1 + k;
+            double x = (src - center) * step;
+            if (std::fabs(x) >= taps) continue;
+            double weight = Sinc(x) * Sinc(x / taps);
+            int clamped = std::clamp(src, 0, sourceSize - 1) - first;
+            if (clamped < 0 || clamped >= p.length) continue;
+            folded[clamped] += weight;
+            total += weight;
+        }
+        int sum = 0, biggest = 0;
+        for (int k = 0; k < p.length; ++k) {
+            int v = int(std::lround(folded[k] / total * kWeightOne));
+            p.weights[size_t(i) * p.length + k] = v;
+            sum += v;
+            if (std::abs(v) > std::abs(p.weights[size_t(i) * p.length + biggest])) biggest = k;
+        }
+        p.weights[size_t(i) * p.length + biggest] += kWeightOne - sum;
+        p.first[i] = first;
+    }
+    return p;
+}
+
+inline uint8_t Clamp8(int v) { return uint8_t(std::clamp((v + kWeightOne / 2) >> kWeightBits, 0, 255)); }
+
+// One plane of `channels` interleaved bytes per pixel.
+void ResamplePlane(const uint8_t* src, int srcPitch, int srcWidth, int srcHeight, uint8_t* dst, int dstPitch,
+                   int dstWidth, int dstHeight, int channels, double left, double top, double spanX, double spanY,
+                   int taps) {
+    Pattern h = MakePattern(srcWidth, left, spanX, dstWidth, taps);
+    Pattern v = MakePattern(srcHeight, top, spanY, dstHeight, taps);
+    // Only the source rows that the vertical pattern reads go through the horizontal pass.
+    int rowFirst = v.first.empty() ? 0 : *std::min_element(v.first.begin(), v.first.end());
+    int rowLast = v.first.empty() ? -1 : std::min(srcHeight - 1, *std::max_element(v.first.begin(), v.first.end()) + v.length - 1);
+    int rows = rowLast - rowFirst + 1;
+    const size_t tmpPitch = size_t(dstWidth) * channels;
+    std::vector<uint8_t> tmp(tmpPitch * std::max(rows, 0));
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* in = src + size_t(y + rowFirst) * srcPitch;
+        uint8_t* out = tmp.data() + size_t(y) * tmpPitch;
+        for (int x = 0; x < dstWidth; ++x) {
+            const int* w = &h.weights[size_t(x) * h.length];
+            const uint8_t* p = in + size_t(h.first[x]) * channels;
+            for (int c = 0; c < channels; ++c) {
+                int acc = 0;
+                for (int k = 0; k < h.length; ++k) acc += w[k] * p[k * channels + c];
+                out[x * channels + c] = Clamp8(acc);
+            }
+        }
+    }
+    std::vector<int> acc(tmpPitch);
+    for (int y = 0; y < dstHeight; ++y) {
+        std::fill(acc.begin(), acc.end(), 0);
+        const int* w = &v.weights[size_t(y) * v.length];
+        for (int k = 0; k < v.length; ++k) {
+            int row = v.first[y] + k - rowFirst;
+            if (w[k] == 0 || row < 0 || row >= rows) continue;
+            const uint8_t* in = tmp.data() + size_t(row) * tmpPitch;
+            const int weight = w[k];
+            for (size_t i = 0; i < tmpPitch; ++i) acc[i] += weight * in[i];
+        }
+        uint8_t* out = dst + size_t(y) * dstPitch;
+        for (size_t i = 0; i < tmpPitch; ++i) out[i] = Clamp8(acc[i]);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Frame> LanczosResample(const Frame& source, const SourceWindow& window, int width, int height, int taps) {
+    auto out = std::make_shared<Frame>(width, height, source.pixelType());
+    const PixelType type = source.pixelType();
+    if (type == PixelType::YUY2) throw Error("LanczosResize: YUY2 is not supported, convert to YV16 first");
+    int channels = type == PixelType::RGB32 ? 4 : type == PixelType::RGB24 ? 3 : 1;
+    for (int p = 0; p < source.planeCount(); ++p) {
+        // Chroma planes: the same window on their smaller grid.
+        double sx = double(source.rowSize(p)) / channels / source.width();
+        double sy = double(source.planeHeight(p)) / source.height();
+        ResamplePlane(source.data(p), source.pitch(p), source.rowSize(p) / channels, source.planeHeight(p), out->data(p),
+                      out->pitch(p), out->rowSize(p) / channels, out->planeHeight(p), channels, window.left * sx,
+                      window.top * sy, window.width * sx, window.height * sy, taps);
+    }
+    return out;
+}
+
+}  // namespace vcore

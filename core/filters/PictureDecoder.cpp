@@ -1,0 +1,202 @@
+#include "core/filters/PictureDecoder.h"
+
+#include <cstring>
+#include <mutex>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/log.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include "core/filters/JpegHeader.h"
+
+namespace vcore {
+
+namespace {
+
+struct FormatCloser { void operator()(AVFormatContext* c) const { avformat_close_input(&c); } };
+struct CodecCloser { void operator()(AVCodecContext* c) const { avcodec_free_context(&c); } };
+struct FrameFreer { void operator()(AVFrame* f) const { av_frame_free(&f); } };
+struct PacketFreer { void operator()(AVPacket* p) const { av_packet_free(&p); } };
+struct SwsFreer { void operator()(SwsContext* s) const { sws_freeContext(s); } };
+
+std::string AvError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+[[noreturn]] void Fail(const std::string& path, const std::string& why) {
+    throw Error("ImageSource: cannot read \"" + path + "\": " + why);
+}
+
+void QuietLibraries() {
+    static std::once_flag once;
+    // The libraries' own chatter (deprecated pixel formats, EXIF notes) is not for our users.
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
+
+// JPEG's full-range YUV formats: read as their plain counterparts with the range set explicitly.
+AVPixelFormat PlainFormat(AVPixelFormat f, bool& fullRange) {
+    switch (f) {
+    case AV_PIX_FMT_YUVJ420P: fullRange = true; return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: fullRange = true; return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: fullRange = true; return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P: fullRange = true; return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P: fullRange = true; return AV_PIX_FMT_YUV411P;
+    default: return f;
+    }
+}
+
+std::shared_ptr<Frame> ToRgb(const AVFrame& picture, PixelType type, const std::string& path) {
+    bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
+    AVPixelFormat source = PlainFormat(AVPixelFormat(picture.format), fullRange);
+    AVPixelFormat target = type == PixelType::RGB32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
+    std::unique_ptr<SwsContext, SwsFreer> sws(sws_getContext(picture.width, picture.height, source, picture.width,
+                                                             picture.height, target,
+                                                             SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
+                                                             nullptr, nullptr, nullptr));
+    if (!sws) Fail(path, "unsupported pixel format");
+    const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
+    sws_setColorspaceDetails(sws.get(), coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+    auto frame = std::make_shared<Frame>(picture.width, picture.height, type);
+    uint8_t* dst[4] = {frame->data(0), nullptr, nullptr, nullptr};
+    int dstPitch[4] = {frame->pitch(0), 0, 0, 0};
+    sws_scale(sws.get(), picture.data, picture.linesize, 0, picture.height, dst, dstPitch);
+    if (type == PixelType::RGB32 && !(av_pix_fmt_desc_get(source)->flags & AV_PIX_FMT_FLAG_ALPHA)) {
+        // Opaque pictures are fully opaque; some conversions leave the alpha byte unset.
+        for (int y = 0; y < frame->height(); ++y) {
+            uint8_t* row = frame->data(0) + size_t(y) * frame->pitch(0);
+            for (int x = 0; x < frame->width(); ++x) row[4 * x + 3] = 255;
+        }
+    }
+    return frame;
+}
+
+struct Decoded {
+    std::unique_ptr<AVFrame, FrameFreer> frame;
+    int orientationFromMetadata = 1;
+};
+
+Decoded DecodeFirstFrame(const std::string& path, int reduction) {
+    QuietLibraries();
+    AVDictionary* options = nullptr;
+    // A '%' in a file name is not a sequence pattern here.
+    av_dict_set(&options, "pattern_type", "none", 0);
+    AVFormatContext* rawFormat = nullptr;
+    int rc = avformat_open_input(&rawFormat, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (rc < 0) Fail(path, AvError(rc));
+    std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
+    int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (stream < 0) Fail(path, "no picture in the file");
+    const AVCodecParameters* par = format->streams[stream]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    if (!codec) Fail(path, "no decoder for this picture format");
+    std::unique_ptr<AVCodecContext, CodecCloser> ctx(avcodec_alloc_context3(codec));
+    avcodec_parameters_to_context(ctx.get(), par);
+    // Pictures are decoded in parallel, one per thread.
+    ctx->thread_count = 1;
+    if (reduction > 0 && codec->max_lowres > 0) ctx->lowres = std::min(reduction, int(codec->max_lowres));
+    if ((rc = avcodec_open2(ctx.get(), codec, nullptr)) < 0) Fail(path, AvError(rc));
+
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    Decoded result;
+    result.frame.reset(av_frame_alloc());
+    bool flushed = false;
+    while (true) {
+        rc = avcodec_receive_frame(ctx.get(), result.frame.get());
+        if (rc == 0) break;
+        if (rc != AVERROR(EAGAIN) || flushed) Fail(path, rc == AVERROR_EOF ? "the file holds no complete picture" : AvError(rc));
+        rc = av_read_frame(format.get(), packet.get());
+        if (rc < 0) {
+            avcodec_send_packet(ctx.get(), nullptr);
+            flushed = true;
+            continue;
+        }
+        if (packet->stream_index == stream) {
+            int sent = avcodec_send_packet(ctx.get(), packet.get());
+            if (sent < 0 && sent != AVERROR(EAGAIN)) {
+                av_packet_unref(packet.get());
+                Fail(path, AvError(sent));
+            }
+        }
+        av_packet_unref(packet.get());
+    }
+    if (const AVDictionaryEntry* e = av_dict_get(result.frame->metadata, "Orientation", nullptr, 0)) {
+        int value = std::atoi(e->value);
+        if (value >= 1 && value <= 8) result.orientationFromMetadata = value;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::shared_ptr<Frame> ApplyOrientation(std::shared_ptr<Frame> frame, int orientation) {
+    if (orientation <= 1 || orientation > 8) return frame;
+    const int w = frame->width(), h = frame->height();
+    const int bpp = frame->pixelType() == PixelType::RGB32 ? 4 : 3;
+    bool swap = orientation >= 5;
+    auto out = std::make_shared<Frame>(swap ? h : w, swap ? w : h, frame->pixelType());
+    for (int y = 0; y < out->height(); ++y) {
+        uint8_t* dst = out->data(0) + size_t(y) * out->pitch(0);
+        for (int x = 0; x < out->width(); ++x) {
+            int sx, sy;
+            switch (orientation) {
+            case 2: sx = w - 1 - x; sy = y; break;
+            case 3: sx = w - 1 - x; sy = h - 1 - y; break;
+            case 4: sx = x; sy = h - 1 - y; break;
+            case 5: sx = y; sy = x; break;
+            case 6: sx = y; sy = h - 1 - x; break;
+            case 7: sx = w - 1 - y; sy = h - 1 - x; break;
+            default: sx = w - 1 - y; sy = x; break;  // 8
+            }
+            std::memcpy(dst + x * bpp, frame->data(0) + size_t(sy) * frame->pitch(0) + sx * bpp, bpp);
+        }
+    }
+    return out;
+}
+
+PictureFacts ProbePicture(const std::string& path, PixelType type, std::shared_ptr<Frame>* decoded) {
+    PictureFacts facts;
+    JpegHeader jpeg;
+    if (ReadJpegHeader(path, jpeg)) {
+        facts.storedWidth = jpeg.width;
+        facts.storedHeight = jpeg.height;
+        facts.orientation = jpeg.orientation;
+        facts.reducible = true;
+    } else {
+        Decoded d = DecodeFirstFrame(path, 0);
+        facts.storedWidth = d.frame->width;
+        facts.storedHeight = d.frame->height;
+        facts.orientation = d.orientationFromMetadata;
+        if (decoded) *decoded = ApplyOrientation(ToRgb(*d.frame, type, path), facts.orientation);
+    }
+    bool swap = facts.orientation >= 5;
+    facts.width = swap ? facts.storedHeight : facts.storedWidth;
+    facts.height = swap ? facts.storedWidth : facts.storedHeight;
+    return facts;
+}
+
+std::shared_ptr<Frame> DecodePicture(const std::string& path, PixelType type, int reduction, int orientation) {
+    Decoded d = DecodeFirstFrame(path, reduction);
+    return ApplyOrientation(ToRgb(*d.frame, type, path), orientation);
+}
+
+int ReductionFor(const PictureFacts& facts, int width, int height) {
+    if (!facts.reducible) return 0;
+    int reduction = 0;
+    for (int k = 1; k <= 3; ++k) {
+        int w = (facts.width + (1 << k) - 1) >> k;
+        int h = (facts.height + (1 << k) - 1) >> k;
+        if (w < width || h < height) break;
+        reduction = k;
+    }
+    return reduction;
+}
+
+}  // namespace vcore
