@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -126,6 +127,31 @@ TEST_F(SlideSetDlgTest, ArrowsStayWithinTheirRanges) {
     dialog.ExpositionEdit()->clear();
     QTest::keyClicks(dialog.ExpositionEdit(), "1a2-");
     EXPECT_EQ(dialog.ExpositionEdit()->text(), "12");
+}
+
+TEST_F(SlideSetDlgTest, SettingsCommandRunsTheDialogModally) {
+    list_.SetRowStates(1, Selected);
+    list_.SetRowStates(3, Selected);
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CSlideSetDlg*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        sawDialog = true;
+        EXPECT_EQ(dialog->ExpositionEdit()->text(), "5");
+        EXPECT_EQ(dialog->SubtitleEdit()->text(), "second");
+        dialog->SubtitleEdit()->setText("both");
+        dialog->accept();
+    });
+    EXPECT_TRUE(OpenSlideSettings(list_, nullptr));
+    EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(list_.GetCellText(1, 3), "both");
+    EXPECT_EQ(list_.GetCellText(3, 3), "both");
+    EXPECT_EQ(list_.GetCellText(3, 1), "5");
+    EXPECT_EQ(list_.GetCellText(0, 3), "first");
+
+    CReportCtrl empty;
+    empty.SetColumns("A;B;C;D");
+    EXPECT_FALSE(OpenSlideSettings(empty, nullptr));   // returns without showing anything
 }
 
 TEST(LeadingDigitsValueTest, ReadsOnlyLeadingDigits) {
