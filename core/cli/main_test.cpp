@@ -61,6 +61,48 @@ TEST(ConversionCoreCommand, FailuresExitNonZeroWithAMessageAndNoOutput) {
     EXPECT_EQ(vcore::test::DecodeErrors(folder + "/ok.mp2"), "");
 }
 
+TEST(ConversionCoreCommand, FramePassRendersEveryFrameOfTheScript) {
+    std::string folder = vcore::test::FreshFolder("cli-framepass");
+    std::ofstream(folder + "/velora.avs") << "BlankClip(length=7, width=64, height=48, pixel_type=\"RGB32\", color=$336699)\n"
+                                          << "ImageWriter(\"" << folder << "/velora\", type=\"ebmp\")\n";
+    std::string text;
+    // The program's own spacing: two blanks before -y.
+    ASSERT_EQ(runCore("velora-conversion-core -i '" + folder + "/velora.avs'  -y '" + folder + "/123.mpg'", &text), 0) << text;
+    int written = 0;
+    for (const auto& name : filesIn(folder)) written += name.find(".ebmp") != std::string::npos;
+    EXPECT_EQ(written, 7);
+    EXPECT_EQ(vcore::test::DecodeErrors(folder + "/123.mpg"), "");
+}
+
+TEST(ConversionCoreCommand, FinalEncodeTakesThePictureFromTheScriptAndTheSoundFromTheMusic) {
+    std::string folder = vcore::test::FreshFolder("cli-final");
+    std::string music = folder + "/music.wav", script = folder + "/velora.avs";
+    ASSERT_EQ(vcore::test::RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine=f=500:d=4 -ac 2 '" + music + "'"), 0);
+    std::ofstream(script) << "BlankClip(length=50, width=320, height=240, pixel_type=\"YV12\", fps=25)\n";
+    std::string out = folder + "/777.mp4", text;
+    ASSERT_EQ(runCore("velora-conversion-core -i '" + music + "' -i '" + script + "'  -t 5  -b 384000 -s 352x240 -r 23.97 "
+                      "-aspect 4:3 -ab 56000 -ac 2 -ar 44100.00 -vol 256 -vcodec mpeg4 -acodec libfaac -profile aac_low "
+                      "-qmin 10 -qmax 51 -maxrate 768k -bufsize 10M -y '" + out + "'", &text), 0) << text;
+    vcore::test::ProbedFile probe = vcore::test::Probe(out);
+    ASSERT_TRUE(probe.ok);
+    ASSERT_NE(probe.stream("video"), nullptr);
+    ASSERT_NE(probe.stream("audio"), nullptr);
+    EXPECT_EQ(probe.stream("video")->width, 352);
+    EXPECT_NEAR(probe.stream("video")->duration, 2.0, 0.1);  // the script's 50 frames
+    EXPECT_NEAR(probe.stream("audio")->duration, 4.0, 0.1);  // the music, within -t
+    EXPECT_GT(vcore::test::MeanVolumeDb(out), -40);           // the tone, not silence
+    EXPECT_EQ(vcore::test::DecodeErrors(out), "");
+}
+
+TEST(ConversionCoreCommand, AScriptErrorIsReportedAndNothingIsWritten) {
+    std::string folder = vcore::test::FreshFolder("cli-script-error");
+    std::ofstream(folder + "/velora.avs") << "BlankClip(length=5)\nNoSuchFilter()\n";
+    std::string text;
+    EXPECT_EQ(runCore("velora-conversion-core -i '" + folder + "/velora.avs' -y '" + folder + "/1.mpg'", &text), 1);
+    EXPECT_NE(text.find("velora.avs"), std::string::npos) << text;
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"velora.avs"});
+}
+
 // The music comes through a pipe that the test feeds slowly, so the core is surely half way
 // through its output when it is stopped.
 TEST(ConversionCoreCommand, AStoppedEncodeLeavesNoOutputFile) {
