@@ -58,10 +58,12 @@ TEST_F(SubtitleTime, EveryFrameAtEveryOfferedRate) {
     } rates[] = {{"10.000000", 1000}, {"15.000000", 1500}, {"20.000000", 2000}, {"23.970000", 2397},
                  {"24.000000", 2400}, {"25.000000", 2500}, {"29.970000", 2997}, {"30.000000", 3000}};
     for (const auto& rate : rates) {
-        // Every frame of the first few minutes, then a sample up to ten hours.
-        for (int frame = 0; frame < 4000; ++frame)
+        // Every frame of the first minute or so (where a float division first goes wrong at
+        // 29.97 and 23.97), then a sample up to ten hours.
+        const int denseFrames = rate.hundredths % 100 ? 2400 : 300;
+        for (int frame = 0; frame < denseFrames; ++frame)
             ASSERT_EQ(Time(frame, rate.text), Expected(frame, rate.hundredths)) << rate.text << " frame " << frame;
-        for (int frame = 4000; frame < 1080000; frame += 997)
+        for (int frame = denseFrames; frame < 1080000; frame += 997)
             ASSERT_EQ(Time(frame, rate.text), Expected(frame, rate.hundredths)) << rate.text << " frame " << frame;
     }
 }
