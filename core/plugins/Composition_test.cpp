@@ -203,6 +203,25 @@ TEST_F(CompositionTest, ThreeSlideShowHasTheFramesSoundPicturesAndSubtitlesItsSc
     for (int n : {124, 148, 173, 274, 286, 298}) EXPECT_TRUE(HasNoSubtitle(*show->getFrame(n))) << n;
 }
 
+// The same show encoded by vcore.exe, judged by ffprobe: 394 frames, 15.76 s, 48000 Hz stereo.
+TEST_F(CompositionTest, ThreeSlideShowEncodedByTheConversionCoreHasItsLength) {
+    auto specs = Slides("three-encoded", {{125, 50}, {100, 25}, {75, 25}}, true);
+    TestJob job(specs, 25.0, "", OutputFolder());
+    RunFramePass(*job.job);
+    ASSERT_EQ(velora::WriteSlideshowScript(*job.job, kProgramFolder, workFolder_), 1);
+    const std::string video = (folder_ / "show.mp4").string();
+    const std::string encode = "\"" + kProgramFolder + "vcore.exe\" velora-conversion-core -i \"" + workFolder_ +
+                               "/velora.avs\" -vcodec mpeg4 -acodec aac -y \"" + video + "\"";
+    ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
+    const std::string report = (folder_ / "probe.txt").string();
+    const std::string probe = "ffprobe -v error -show_entries stream=codec_type,nb_frames,duration,sample_rate,channels "
+                              "-of compact=p=0:nk=0 \"" + video + "\" > \"" + report + "\"";
+    ASSERT_EQ(std::system(probe.c_str()), 0);
+    const std::string streams = ReadFile(report);
+    EXPECT_NE(streams.find("codec_type=video|duration=15.760000|nb_frames=394"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("codec_type=audio|sample_rate=48000|channels=2"), std::string::npos) << streams;
+}
+
 struct ShowCase {
     const char* name;
     int slides;
