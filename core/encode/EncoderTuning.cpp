@@ -41,8 +41,9 @@ const TuningRule kTuningRules[] = {
     {"cmp", ValueKind::Plain, "cmp", nullptr, nullptr},
     {"subcmp", ValueKind::Plain, "subcmp", nullptr, nullptr},
     {"partitions", ValueKind::Partitions, nullptr, "partitions", nullptr},
-    {"me", ValueKind::Plain, "motion_est", "motion-est", nullptr},
-    {"me_method", ValueKind::Plain, "motion_est", "motion-est", nullptr},
+    // Today's MPEG encoders search with EPZS only (beside zero/xone); the old names are x264's.
+    {"me", ValueKind::Plain, nullptr, "motion-est", nullptr},
+    {"me_method", ValueKind::Plain, nullptr, "motion-est", nullptr},
     {"subq", ValueKind::Plain, nullptr, "subq", nullptr},
     {"trellis", ValueKind::Plain, "trellis", "trellis", "trellis"},
     {"refs", ValueKind::Plain, nullptr, "refs", nullptr},
@@ -50,7 +51,9 @@ const TuningRule kTuningRules[] = {
     {"keyint_min", ValueKind::Plain, "keyint_min", "keyint_min", nullptr},
     {"sc_threshold", ValueKind::Plain, "sc_threshold", "sc_threshold", nullptr},
     {"i_qfactor", ValueKind::Plain, "i_qfactor", "i_qfactor", nullptr},
-    {"rc_eq", ValueKind::Plain, "rc_eq", nullptr, nullptr},
+    // The classic "blurCplx^(1-qComp)" names a variable the rate control no longer has; its
+    // default equation is that same blurred-complexity rule.
+    {"rc_eq", ValueKind::Plain, nullptr, nullptr, nullptr},
     {"qcomp", ValueKind::Plain, "qcomp", "qcomp", nullptr},
     {"qdiff", ValueKind::Plain, "qdiff", "qdiff", nullptr},
     {"bidir_refine", ValueKind::Plain, "bidir_refine", nullptr, nullptr},
@@ -61,7 +64,8 @@ const TuningRule kTuningRules[] = {
 };
 
 // One flag of -flags/-flags2. "flag": set the flag of the same name; "name=value": set that
-// option instead (flags that became options); nullptr: no equivalent.
+// option instead (flags that became options); "default": what the encoder does anyway;
+// nullptr: no equivalent.
 struct FlagRule {
     const char* token;
     const char* mpegVideo;
@@ -75,7 +79,7 @@ const FlagRule kFlagRules[] = {
     {"aic", "flag", nullptr, "flag"},
     {"qpel", "flag", nullptr, "flag"},
     {"gmc", nullptr, nullptr, "gmc=1"},
-    {"loop", "flag", nullptr, nullptr},  // x264 always deblocks unless told otherwise
+    {"loop", "flag", "default", nullptr},  // x264 always deblocks unless told otherwise
     {"mixed_refs", nullptr, "mixed-refs=1", nullptr},
     {"brdo", nullptr, nullptr, nullptr},
     {"cgop", "flag", "flag", "flag"},
@@ -177,6 +181,8 @@ private:
             std::string word = std::string("-") + option + " " + sign + token;
             if (!action || !flagAllowed(token)) {
                 ignore(word);
+            } else if (!std::strcmp(action, "default")) {
+                if (sign == '+') note_(word + ": " + ctx_->codec->name + " does this by default");
             } else if (!std::strcmp(action, "flag")) {
                 set(option, std::string(1, sign) + token, "-" + std::string(option));
             } else if (sign == '+') {
