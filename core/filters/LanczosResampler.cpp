@@ -66,45 +66,71 @@ Pattern MakePattern(int sourceSize, double offset, double span, int outSize, int
 
 inline uint8_t Clamp8(int v) { return uint8_t(std::clamp((v + kWeightOne / 2) >> kWeightBits, 0, 255)); }
 
-// One plane of `channels` interleaved bytes per pixel.
+// One row, `Channels` interleaved bytes per pixel, along the row.
+template <int Channels>
+void HorizontalRow(const uint8_t* __restrict in, uint8_t* __restrict out, const Pattern& h, int outWidth) {
+    for (int x = 0; x < outWidth; ++x) {
+        const int* w = &h.weights[size_t(x) * h.length];
+        const uint8_t* p = in + size_t(h.first[x]) * Channels;
+        int acc[Channels] = {};
+        for (int k = 0; k < h.length; ++k)
+            for (int c = 0; c < Channels; ++c) acc[c] += w[k] * p[k * Channels + c];
+        for (int c = 0; c < Channels; ++c) out[x * Channels + c] = Clamp8(acc[c]);
+    }
+}
+
+void HorizontalRow(int channels, const uint8_t* in, uint8_t* out, const Pattern& h, int outWidth) {
+    switch (channels) {
+    case 4: HorizontalRow<4>(in, out, h, outWidth); break;
+    case 3: HorizontalRow<3>(in, out, h, outWidth); break;
+    default: HorizontalRow<1>(in, out, h, outWidth); break;
+    }
+}
+
+// Output row y from the rows the vertical pattern names; `rowAt(i)` gives source row i.
+template <class RowAt>
+void VerticalRow(RowAt rowAt, uint8_t* out, const Pattern& v, int y, size_t bytes, std::vector<int>& acc) {
+    std::fill(acc.begin(), acc.begin() + bytes, 0);
+    const int* w = &v.weights[size_t(y) * v.length];
+    for (int k = 0; k < v.length; ++k) {
+        if (w[k] == 0) continue;
+        const uint8_t* __restrict in = rowAt(v.first[y] + k);
+        const int weight = w[k];
+        int* __restrict a = acc.data();
+        for (size_t i = 0; i < bytes; ++i) a[i] += weight * in[i];
+    }
+    for (size_t i = 0; i < bytes; ++i) out[i] = Clamp8(acc[i]);
+}
+
+// One plane of `channels` interleaved bytes per pixel. The two passes run in the order that
+// costs fewer multiplications: shrinking a photo, the vertical pass first touches only the
+// output rows, and its inner loop over whole rows vectorises well.
 void ResamplePlane(const uint8_t* src, int srcPitch, int srcWidth, int srcHeight, uint8_t* dst, int dstPitch,
                    int dstWidth, int dstHeight, int channels, double left, double top, double spanX, double spanY,
                    int taps) {
     Pattern h = MakePattern(srcWidth, left, spanX, dstWidth, taps);
     Pattern v = MakePattern(srcHeight, top, spanY, dstHeight, taps);
+    double horizontalFirst = double(srcHeight) * dstWidth * h.length + double(dstHeight) * dstWidth * v.length;
+    double verticalFirst = double(dstHeight) * srcWidth * v.length + double(dstHeight) * dstWidth * h.length;
+    const size_t srcBytes = size_t(srcWidth) * channels, dstBytes = size_t(dstWidth) * channels;
+    std::vector<int> acc(std::max(srcBytes, dstBytes));
+    if (verticalFirst <= horizontalFirst) {
+        std::vector<uint8_t> row(srcBytes);
+        for (int y = 0; y < dstHeight; ++y) {
+            VerticalRow([&](int i) { return src + size_t(i) * srcPitch; }, row.data(), v, y, srcBytes, acc);
+            HorizontalRow(channels, row.data(), dst + size_t(y) * dstPitch, h, dstWidth);
+        }
+        return;
+    }
     // Only the source rows that the vertical pattern reads go through the horizontal pass.
-    int rowFirst = v.first.empty() ? 0 : *std::min_element(v.first.begin(), v.first.end());
-    int rowLast = v.first.empty() ? -1 : std::min(srcHeight - 1, *std::max_element(v.first.begin(), v.first.end()) + v.length - 1);
-    int rows = rowLast - rowFirst + 1;
-    const size_t tmpPitch = size_t(dstWidth) * channels;
-    std::vector<uint8_t> tmp(tmpPitch * std::max(rows, 0));
-    for (int y = 0; y < rows; ++y) {
-        const uint8_t* in = src + size_t(y + rowFirst) * srcPitch;
-        uint8_t* out = tmp.data() + size_t(y) * tmpPitch;
-        for (int x = 0; x < dstWidth; ++x) {
-            const int* w = &h.weights[size_t(x) * h.length];
-            const uint8_t* p = in + size_t(h.first[x]) * channels;
-            for (int c = 0; c < channels; ++c) {
-                int acc = 0;
-                for (int k = 0; k < h.length; ++k) acc += w[k] * p[k * channels + c];
-                out[x * channels + c] = Clamp8(acc);
-            }
-        }
-    }
-    std::vector<int> acc(tmpPitch);
-    for (int y = 0; y < dstHeight; ++y) {
-        std::fill(acc.begin(), acc.end(), 0);
-        const int* w = &v.weights[size_t(y) * v.length];
-        for (int k = 0; k < v.length; ++k) {
-            int row = v.first[y] + k - rowFirst;
-            if (w[k] == 0 || row < 0 || row >= rows) continue;
-            const uint8_t* in = tmp.data() + size_t(row) * tmpPitch;
-            const int weight = w[k];
-            for (size_t i = 0; i < tmpPitch; ++i) acc[i] += weight * in[i];
-        }
-        uint8_t* out = dst + size_t(y) * dstPitch;
-        for (size_t i = 0; i < tmpPitch; ++i) out[i] = Clamp8(acc[i]);
-    }
+    int rowFirst = *std::min_element(v.first.begin(), v.first.end());
+    int rowLast = std::min(srcHeight - 1, *std::max_element(v.first.begin(), v.first.end()) + v.length - 1);
+    std::vector<uint8_t> tmp(dstBytes * size_t(rowLast - rowFirst + 1));
+    for (int y = rowFirst; y <= rowLast; ++y)
+        HorizontalRow(channels, src + size_t(y) * srcPitch, tmp.data() + size_t(y - rowFirst) * dstBytes, h, dstWidth);
+    for (int y = 0; y < dstHeight; ++y)
+        VerticalRow([&](int i) { return tmp.data() + size_t(i - rowFirst) * dstBytes; }, dst + size_t(y) * dstPitch, v, y,
+                    dstBytes, acc);
 }
 
 }  // namespace
