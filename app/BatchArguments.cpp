@@ -1,0 +1,90 @@
+#include "app/BatchArguments.h"
+
+namespace velora {
+
+namespace {
+
+struct OptionWord {
+    const char* word;
+    bool takesValue;
+};
+
+constexpr OptionWord kOptionWords[] = {
+    {"--output", true},        {"--format", true},        {"--music", true},
+    {"--video-codec", true},   {"--frame-rate", true},    {"--video-bitrate", true},
+    {"--size", true},          {"--aspect", true},        {"--audio-codec", true},
+    {"--channels", true},      {"--audio-bitrate", true}, {"--sample-rate", true},
+    {"--volume", true},        {"--open", false},         {"--frames-only", false},
+    {"--help", false},
+};
+
+const OptionWord* FindWord(const std::string& word) {
+    for (const OptionWord& row : kOptionWords)
+        if (word == row.word) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+BatchArgumentsResult ParseBatchArguments(const std::vector<std::string>& words) {
+    BatchArgumentsResult result;
+    BatchArguments& arguments = result.arguments;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word.size() > 2 && word.rfind("--", 0) == 0) {
+            const OptionWord* option = FindWord(word);
+            if (!option) {
+                result.error = "unknown option " + word;
+                return result;
+            }
+            if (!option->takesValue) {
+                arguments.flags.insert(word);
+                continue;
+            }
+            if (i + 1 >= words.size()) {
+                result.error = word + " needs a value";
+                return result;
+            }
+            arguments.values[word] = words[++i];
+            continue;
+        }
+        if (!arguments.slidesFile.empty()) {
+            result.error = "more than one slide file: " + arguments.slidesFile + " and " + word;
+            return result;
+        }
+        arguments.slidesFile = word;
+    }
+    if (arguments.flags.count("--help")) return result;
+    if (arguments.slidesFile.empty())
+        result.error = "the slide file is missing";
+    else if (!arguments.Has("--output"))
+        result.error = "--output is missing";
+    return result;
+}
+
+std::string BatchUsage() {
+    return "Usage:\n"
+           "  velora                      open the window\n"
+           "  velora --batch SLIDES --output DIR [options]\n"
+           "\n"
+           "Makes the slideshow listed in SLIDES without a window. SLIDES has one slide a line:\n"
+           "the picture path, then optionally a TAB and the seconds on screen (4), a TAB and the\n"
+           "transition seconds (1), a TAB and the subtitle. Blank lines and lines starting with #\n"
+           "are skipped; relative paths are relative to the SLIDES file's folder.\n"
+           "\n"
+           "Options (each list option takes the text of its entry exactly as the window shows it):\n"
+           "  --format N          output format 0..8 (default: the saved one, else 4)\n"
+           "  --music FILE        background music\n"
+           "  --video-codec T     --frame-rate T   --video-bitrate T   --size T   --aspect T\n"
+           "  --audio-codec T     --channels T     --audio-bitrate T   --sample-rate T\n"
+           "  --volume N          music volume 0..768, 256 = 100 %\n"
+           "  --open              open the output folder when done\n"
+           "  --frames-only       run only the frame pass, keep the work folder and print its\n"
+           "                      path (for measuring the first pass)\n"
+           "\n"
+           "The output format's defaults apply first, then the video codec and the audio codec\n"
+           "with their rules, then the other options. Stage texts go to stderr; the output file's\n"
+           "path goes to stdout. Exit status: 0 made, 1 the making failed, 2 wrong arguments.\n";
+}
+
+}  // namespace velora

@@ -1,0 +1,135 @@
+// The whole program at work: `velora --batch` from the built program folder makes a real video
+// with the real conversion core for every output format, from pictures of different sizes,
+// with and without music and subtitles. ffprobe and ffmpeg, which we did not write, judge the
+// results. Skipped while the conversion core or its plugins are not built.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kProgramFolder = VELORA_BIN_DIR;
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs a shell command line; returns its exit status and what it wrote on stdout.
+int RunCommand(const std::string& command, std::string* output = nullptr) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    std::string text;
+    char buffer[4096];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, count);
+    const int status = pclose(pipe);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct FamilyCase {
+    int format;
+    bool withMusicAndSubtitles;
+    int width, height;       // the family's default frame size
+    const char* extension;   // of the default codecs
+};
+
+const FamilyCase kFamilyCases[] = {
+    {0, true, 352, 240, ".avi"}, {1, true, 352, 240, ".wmv"}, {2, true, 720, 576, ".mpg"},
+    {3, true, 352, 240, ".mp4"}, {4, true, 192, 144, ".mp4"}, {5, true, 480, 480, ".swf"},
+    {6, true, 352, 240, ".mov"}, {7, true, 352, 240, ".mp4"}, {8, true, 192, 144, ".3gp"},
+    {0, false, 352, 240, ".avi"}, {2, false, 720, 576, ".mpg"}, {8, false, 192, 144, ".3gp"},
+};
+
+class BatchEndToEnd : public ::testing::TestWithParam<FamilyCase> {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = fs::path(VELORA_TEST_TMP) / "batch-end-to-end";
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        // Three pictures of different sizes and shapes, and four seconds of music.
+        const std::string make =
+            "cd " + Quoted(folder_.string()) +
+            " && ffmpeg -v error -f lavfi -i testsrc=size=640x480 -frames:v 1 wide.jpg"
+            " && ffmpeg -v error -f lavfi -i testsrc2=size=180x320 -frames:v 1 tall.png"
+            " && ffmpeg -v error -f lavfi -i smptebars=size=1000x250 -frames:v 1 strip.jpg"
+            " && ffmpeg -v error -f lavfi -i sine=frequency=440:duration=4 -ac 2 -c:a libmp3lame music.mp3";
+        ready_ = RunCommand(make) == 0;
+        std::ofstream(folder_ / "subtitled.slides") << "wide.jpg\t1\t1\tFirst \"slide\"\n"
+                                                       "tall.png\t1\t1\n"
+                                                       "strip.jpg\t1\t1\tThe last one\n";
+        std::ofstream(folder_ / "plain.slides") << "wide.jpg\t1\t1\ntall.png\t1\t1\nstrip.jpg\t1\t1\n";
+    }
+
+    static bool CoreIsBuilt() {
+        for (const char* name : {"velora", "vcore.exe", "TransAll.dll", "zoom.dll", "vsfilter.dll", "mpaSource.dll",
+                                 "bg.jpg"})
+            if (!fs::exists(kProgramFolder / name)) return false;
+        return true;
+    }
+
+    static fs::path folder_;
+    static bool ready_;
+};
+
+fs::path BatchEndToEnd::folder_;
+bool BatchEndToEnd::ready_ = false;
+
+TEST_P(BatchEndToEnd, MakesAPlayableVideoWithTheFamilysDefaults) {
+    if (!CoreIsBuilt()) GTEST_SKIP() << "the conversion core and its plugins are not built in " << kProgramFolder;
+    ASSERT_TRUE(ready_) << "the test pictures or the music could not be made";
+    const FamilyCase& c = GetParam();
+
+    const fs::path output = folder_ / ("out-" + std::to_string(c.format) + (c.withMusicAndSubtitles ? "-music" : ""));
+    fs::remove_all(output);
+    std::string command = Quoted((kProgramFolder / "velora").string()) + " --batch " +
+                          Quoted((folder_ / (c.withMusicAndSubtitles ? "subtitled.slides" : "plain.slides")).string()) +
+                          " --output " + Quoted(output.string()) + " --format " + std::to_string(c.format);
+    if (c.withMusicAndSubtitles) command += " --music " + Quoted((folder_ / "music.mp3").string());
+    const fs::path errors = output.string() + ".stderr";
+    std::string printed;
+    ASSERT_EQ(RunCommand(command + " 2>" + Quoted(errors.string()), &printed), 0)
+        << command << "\n" << std::ifstream(errors).rdbuf();
+
+    ASSERT_FALSE(printed.empty());
+    const fs::path video = printed.substr(0, printed.find('\n'));
+    EXPECT_EQ(video.parent_path(), output);
+    EXPECT_EQ(video.extension(), c.extension);
+    ASSERT_TRUE(fs::exists(video));
+    EXPECT_FALSE(fs::exists(output / "velora")) << "the work folder is removed after a success";
+
+    // Streams and length, as an independent reader sees them.
+    std::string probe;
+    ASSERT_EQ(RunCommand("ffprobe -v error -show_entries stream=codec_type,width,height:format=duration "
+                         "-of default=noprint_wrappers=1 " + Quoted(video.string()), &probe), 0);
+    EXPECT_NE(probe.find("codec_type=video"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("codec_type=audio"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("width=" + std::to_string(c.width) + "\n"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("height=" + std::to_string(c.height) + "\n"), std::string::npos) << probe;
+    const size_t at = probe.find("duration=");
+    ASSERT_NE(at, std::string::npos) << probe;
+    const double seconds = std::atof(probe.c_str() + at + 9);
+    // Three slides of 1 s + 1 s transition, cut at their length plus three seconds.
+    EXPECT_GT(seconds, 3.0) << probe;
+    EXPECT_LT(seconds, 9.5) << probe;
+
+    // Playable: every packet decodes without a complaint.
+    std::string complaints;
+    EXPECT_EQ(RunCommand("ffmpeg -v error -i " + Quoted(video.string()) + " -f null - 2>&1", &complaints), 0);
+    EXPECT_EQ(complaints, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, BatchEndToEnd, ::testing::ValuesIn(kFamilyCases), [](const auto& info) {
+    return "Format" + std::to_string(info.param.format) + (info.param.withMusicAndSubtitles ? "WithMusic" : "Plain");
+});
+
+}  // namespace

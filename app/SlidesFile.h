@@ -1,0 +1,25 @@
+// The batch mode's slide list: a text file with one slide a line, the picture path, then
+// optionally a TAB and the exposition seconds, a TAB and the transition seconds, a TAB and the
+// subtitle. Missing or empty fields take the values a newly added slide gets in the window
+// (4, 1 and no subtitle). Blank lines and lines starting with '#' are skipped; a relative
+// picture path is relative to the slide file's own folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "job/BuildMakeJob.h"
+
+namespace velora {
+
+struct SlidesFileResult {
+    std::vector<SlideRow> rows;
+    std::string error;  // empty when the file was read; else what is wrong, with its line
+};
+
+SlidesFileResult ReadSlidesFile(const std::string& path);
+
+// The same from the file's text; folder (absolute) resolves relative picture paths.
+SlidesFileResult ParseSlidesText(const std::string& text, const std::string& folder);
+
+}  // namespace velora

@@ -1,0 +1,20 @@
+// velora: the window, or with --batch the same making without a window.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/BatchMode.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (!words.empty() && words.front() == "--batch")
+        return velora::RunBatchMode({words.begin() + 1, words.end()}, velora::BatchEnvironment{}, std::cout,
+                                    std::cerr);
+    if (!words.empty() && (words.front() == "--help" || words.front() == "-h")) {
+        std::cout << velora::BatchUsage();
+        return velora::kBatchSucceeded;
+    }
+    // The window is not part of this build yet.
+    std::cerr << "velora: the window is not available in this build; use --batch.\n\n" << velora::BatchUsage();
+    return velora::kBatchUsageError;
+}
