@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs Velora.
+#   without a display: makes the demo slideshow (data/samples) into ./out/ and prints its path
+#   with a display:    starts the window
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -7,5 +9,14 @@ scripts/install-deps
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build
 
-echo "Velora is built in build/bin/." >&2
-ls build/bin >&2
+make_demo() {
+  mkdir -p out
+  build/bin/velora --batch build/bin/samples/demo.slides --output out --music build/bin/samples/music.mp3
+}
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  make_demo
+else
+  # The window is not built yet; until it is, a display gets the demo slideshow as well.
+  make_demo
+fi
