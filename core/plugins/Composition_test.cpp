@@ -227,11 +227,15 @@ struct ShowCase {
     int slides;
     int exposition, transition;
     bool subtitles;
+    double frameRate = 25.0;
+    uint32_t fpsNum = 25, fpsDen = 1;  // the rate the show is declared at by its AssumeFPS row
 };
 
 constexpr ShowCase kShowCases[] = {
     {"one", 1, 50, 25, true},   {"two", 2, 50, 25, false}, {"two-subtitled", 2, 40, 20, true},
     {"five", 5, 30, 15, true},  {"thirty", 30, 10, 6, true},
+    // Frames counted at 29.97 and declared at that rate in hundredths, so slides keep their seconds.
+    {"ntsc", 3, 30, 15, true, 29.97, 2997, 100},
 };
 
 // Frames the script gives: for one slide its still and the transition after it, less the two
@@ -246,14 +250,18 @@ TEST_F(CompositionTest, ShowsOfManySizesEvaluateToTheirLengthWithTheirPictures) 
     for (const ShowCase& c : kShowCases) {
         SCOPED_TRACE(c.name);
         auto specs = Slides(c.name, std::vector<std::pair<int, int>>(c.slides, {c.exposition, c.transition}), c.subtitles);
-        TestJob job(specs, 25.0, "", OutputFolder());
+        TestJob job(specs, c.frameRate, "", OutputFolder());
         ClipRef show = Slideshow(*job.job);
         ASSERT_TRUE(show);
         const VideoInfo& vi = show->info();
         EXPECT_EQ(vi.numFrames, ExpectedFrames(c));
+        EXPECT_EQ(vi.fpsNum, c.fpsNum);
+        EXPECT_EQ(vi.fpsDen, c.fpsDen);
         EXPECT_EQ(vi.audioRate, 48000);
         EXPECT_EQ(vi.channels, 2);
-        EXPECT_EQ(vi.numAudioSamples, int64_t(vi.numFrames) * 1920);
+        // Sound and pictures last equally long, to the frame.
+        const double seconds = double(vi.numFrames) * c.fpsDen / c.fpsNum;
+        EXPECT_NEAR(double(vi.numAudioSamples) / vi.audioRate, seconds, double(c.fpsDen) / c.fpsNum);
         EXPECT_TRUE(Shows(*show->getFrame(c.exposition / 2), SlideColour(0)));
         EXPECT_TRUE(Shows(*show->getFrame(vi.numFrames - 1), SlideColour(c.slides - 1)));
         // The still of slide k starts at frame k * (E + T) - 1 of the result.
