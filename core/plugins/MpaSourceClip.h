@@ -32,6 +32,9 @@ public:
     FrameRef getFrame(int n) override;
     void getAudio(void* buffer, int64_t start, int64_t count) override;
 
+    // Decoded samples held in memory right now (per channel).
+    int64_t bufferedSamples() const { return int64_t(window_.size()) / info_.channels; }
+
 private:
     void release();
     void seekTo(int64_t sample);

@@ -90,6 +90,22 @@ TEST_F(MpaSourceClipTest, JumpsAndSequentialReadsGiveTheSameSamples) {
     }
 }
 
+TEST_F(MpaSourceClipTest, HoldsOnlyAShortStretchOfDecodedSound) {
+    for (const char* file : {"tone.mp3", "tone.flac", "tone.wma"}) {
+        MpaSourceClip clip((Folder() / file).string());
+        const int rate = clip.info().audioRate;
+        std::vector<float> piece(1920 * 2);
+        int64_t most = 0;
+        for (int64_t at = 0; at < clip.info().numAudioSamples; at += 1920) {
+            clip.getAudio(piece.data(), at, 1920);
+            most = std::max(most, clip.bufferedSamples());
+        }
+        // One second kept behind the reading place, the piece, and one decoded packet.
+        EXPECT_LT(most, rate + 1920 + 8192) << file;
+        EXPECT_GT(most, 0) << file;
+    }
+}
+
 TEST_F(MpaSourceClipTest, OutsideTheSoundIsSilence) {
     MpaSourceClip clip((Folder() / "tone.mp3").string());
     const int64_t total = clip.info().numAudioSamples;
