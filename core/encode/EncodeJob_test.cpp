@@ -340,8 +340,29 @@ TEST(FailedEncode, LeavesNoOutputAndKeepsAnEarlierFile) {
     in >> text;
     EXPECT_EQ(text, "earlier");
     EXPECT_FALSE(hasPartialFiles(folder));
-    // Without -y an existing file is not touched at all.
+    // Without -y an existing file is not touched at all; with -y a finished encode replaces it.
     EXPECT_THROW(encode("-i show.avs -vcodec mpeg4 " + earlier, smallShow()), Error);
+    encode("-i show.avs -vcodec mpeg4 -acodec mp2 -y " + earlier, smallShow());
+    EXPECT_EQ(test::Probe(earlier).formatName, "avi");
+    EXPECT_FALSE(hasPartialFiles(folder));
+}
+
+}  // namespace
+}  // namespace vcore
+
+namespace vcore {
+namespace {
+
+TEST(FinalEncode, MetadataWordsBecomeContainerTags) {
+    std::string folder = test::FreshFolder("tags");
+    for (const char* extension : {".mp4", ".avi", ".wmv"}) {
+        std::string out = folder + "/tagged" + extension;
+        encode("-i show.avs -author Ann -album Trip -copyright Us -comment Hello -y " + out, smallShow());
+        std::string text;
+        ASSERT_EQ(test::RunCommand("ffprobe -v error -show_entries format_tags -of default=nw=1 '" + out + "'", &text), 0);
+        for (const char* value : {"=Ann", "=Trip", "=Us", "=Hello"})
+            EXPECT_NE(text.find(value), std::string::npos) << extension << " lacks " << value << " in\n" << text;
+    }
 }
 
 }  // namespace

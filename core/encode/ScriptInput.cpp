@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 #ifdef VCORE_HAVE_SCRIPT_ENGINE
 #include "core/avs/ScriptRunner.h"
@@ -15,6 +16,30 @@ bool IsScriptPath(const std::string& path) {
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return ext == ".avs";
 }
+
+namespace {
+
+// The picture is pulled on its own thread while the sound is read on the encoding thread; a
+// script's filter chain is not made for two callers at once, so they take turns.
+class SerializedClip : public Clip {
+public:
+    explicit SerializedClip(ClipRef inner) : inner_(std::move(inner)) {}
+    const VideoInfo& info() const override { return inner_->info(); }
+    FrameRef getFrame(int n) override {
+        std::lock_guard lock(mutex_);
+        return inner_->getFrame(n);
+    }
+    void getAudio(void* buffer, int64_t start, int64_t count) override {
+        std::lock_guard lock(mutex_);
+        inner_->getAudio(buffer, start, count);
+    }
+
+private:
+    ClipRef inner_;
+    std::mutex mutex_;
+};
+
+}  // namespace
 
 ClipRef OpenScriptClip(const std::string& path) {
 #ifdef VCORE_HAVE_SCRIPT_ENGINE
@@ -33,7 +58,7 @@ EncodeInputs OpenInputs(const EncodeSettings& settings) {
     std::string music;
     for (const auto& path : settings.inputs) {
         if (IsScriptPath(path)) {
-            if (!inputs.picture) inputs.picture = OpenScriptClip(path);
+            if (!inputs.picture) inputs.picture = std::make_shared<SerializedClip>(OpenScriptClip(path));
         } else if (music.empty()) {
             music = path;
         }
