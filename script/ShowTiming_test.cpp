@@ -78,14 +78,16 @@ struct RateCase {
     uint32_t fpsNum, fpsDen;
 };
 
-class ShowTiming : public ::testing::TestWithParam<RateCase> {
+// A fresh output folder, named after the test, in the tests' scratch folder.
+class ShowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kProgramFolder + "vsfilter.dll") || !fs::exists(kProgramFolder + "plugin/InCenter.avs"))
             GTEST_SKIP() << "the plugins and data are not built in " << kProgramFolder;
-        char name[32];
-        std::snprintf(name, sizeof name, "show-timing-%.2f", GetParam().frameRate);
-        root_ = fs::path(VELORA_TEST_TMP) / name;
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& ch : name)
+            if (ch == '/') ch = '-';
+        root_ = fs::path(VELORA_TEST_TMP) / ("show-" + name);
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
@@ -93,6 +95,8 @@ protected:
 
     fs::path root_;
 };
+
+class ShowTiming : public ShowTest, public ::testing::WithParamInterface<RateCase> {};
 
 TEST_P(ShowTiming, EachStillLastsItsSecondsUnderItsOwnSubtitle) {
     const RateCase rate = GetParam();
@@ -182,6 +186,93 @@ TEST_P(ShowTiming, EachStillLastsItsSecondsUnderItsOwnSubtitle) {
         if (still[n] < 0) {
             EXPECT_FALSE(subtitled[n]) << "frame " << n;
         }
+    }
+}
+
+// The band of the picture where the subtitles are drawn, from an encoded video, decoded by
+// Debian's ffmpeg as grey pixels, a quarter of the size: one block of bytes per frame.
+constexpr int kBandWidth = 180, kBandHeight = 44;
+
+std::vector<std::string> DecodeSubtitleBand(const fs::path& video, const fs::path& raw) {
+    const std::string command = "ffmpeg -v error -y -i \"" + video.string() +
+                                "\" -vf crop=720:176:0:400,scale=180:44 -pix_fmt gray -f rawvideo \"" + raw.string() + "\"";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string bytes = ReadFile(raw);
+    std::vector<std::string> frames;
+    for (std::size_t at = 0; at + kBandWidth * kBandHeight <= bytes.size(); at += kBandWidth * kBandHeight)
+        frames.push_back(bytes.substr(at, kBandWidth * kBandHeight));
+    return frames;
+}
+
+// Pixels that differ strongly: a drawn subtitle changes dozens at this size (the shortest
+// line here about 30), coding noise none or a handful.
+int StrongDifferences(const std::string& a, const std::string& b) {
+    int strong = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) strong += std::abs(int((unsigned char)a[i]) - int((unsigned char)b[i])) > 60;
+    return strong;
+}
+
+std::string Probe(const fs::path& video, const fs::path& report) {
+    const std::string command = "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                                "stream=r_frame_rate,nb_read_frames -of compact=p=0:nk=0 \"" +
+                                video.string() + "\" > \"" + report.string() + "\"";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return ReadFile(report);
+}
+
+// The show at 29.97 encoded by vcore.exe from the scripts, as a making runs it (frame pass in
+// the work folder, then the composition script), judged by ffprobe and decoded pixels.
+TEST_F(ShowTest, ConversionCoreEncodesTheShowAtItsOwnRateWithEachSubtitleOverItsStill) {
+    const std::string core = kProgramFolder + "vcore.exe";
+    if (!fs::exists(core)) GTEST_SKIP() << "vcore.exe is not built in " << kProgramFolder;
+    const double frameRate = 29.97;
+    std::vector<testing::SlideSpec> specs;
+    for (int k = 0; k < 4; ++k) {
+        const fs::path picture = root_ / ("slide" + std::to_string(k) + ".png");
+        const std::string command = "convert -size 64x48 \"xc:" + std::string(kColours[k]) + "\" \"" + picture.string() + "\"";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        specs.push_back({picture.string(), int(kExpositionSeconds[k] * frameRate), int(kTransitionSeconds[k] * frameRate),
+                         kSubtitles[k]});
+    }
+    testing::TestJob job(specs, frameRate, "", root_.string() + "/");
+    auto runCore = [&](const std::string& script, const fs::path& output) {
+        const std::string command = "cd \"" + root_.string() + "/velora\" && \"" + core +
+                                    "\" velora-conversion-core -i \"" + script + "\" -vcodec mpeg4 -qscale 2 -y \"" +
+                                    output.string() + "\" > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    };
+
+    std::string workFolder;
+    ASSERT_EQ(WriteImageScript(*job.job, kProgramFolder, workFolder), 1);
+    runCore(workFolder + "/velora.avs", root_ / "velora" / "pass.mpg");
+    ASSERT_EQ(WriteSlideshowScript(*job.job, kProgramFolder, workFolder), 1);
+    const std::string script = ReadFile(workFolder + "/velora.avs");
+    std::ofstream(workFolder + "/plain.avs") << script.substr(0, script.rfind('\n') + 1);
+    runCore(workFolder + "/velora.avs", root_ / "show.mp4");
+    runCore(workFolder + "/plain.avs", root_ / "plain.mp4");
+
+    // Frames of the show: still 0 less its first frame, each transition of T frames, the
+    // middle stills, the last still 20 frames longer.
+    std::vector<std::pair<int, int>> stills;  // first and last frame of each still
+    int next = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int length = specs[k].expositionFrames - (k == 0 ? 1 : 0) + (k == 3 ? 20 : 0);
+        stills.push_back({next, next + length - 1});
+        next += length + (k < 3 ? specs[k].transitionFrames : 0);
+    }
+    const std::string probe = Probe(root_ / "show.mp4", root_ / "probe.txt");
+    EXPECT_NE(probe.find("r_frame_rate=2997/100"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("nb_read_frames=" + std::to_string(next)), std::string::npos) << probe;
+
+    const auto shown = DecodeSubtitleBand(root_ / "show.mp4", root_ / "show.gray");
+    const auto plain = DecodeSubtitleBand(root_ / "plain.mp4", root_ / "plain.gray");
+    ASSERT_EQ(shown.size(), std::size_t(next));
+    ASSERT_EQ(plain.size(), shown.size());
+    for (int n = 0; n < next; ++n) {
+        bool inStill = false;
+        for (auto [first, last] : stills) inStill = inStill || (first <= n && n <= last);
+        const int strong = StrongDifferences(shown[n], plain[n]);
+        EXPECT_EQ(strong > 8, inStill) << "frame " << n << ": " << strong << " pixels differ strongly";
     }
 }
 
