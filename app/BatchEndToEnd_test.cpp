@@ -36,6 +36,22 @@ int RunCommand(const std::string& command, std::string* output = nullptr) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The container's duration; a container without one (SWF) is measured by its decoded frames.
+double Seconds(const std::string& probe, const fs::path& video) {
+    const size_t at = probe.find("duration=");
+    if (at != std::string::npos && probe.compare(at + 9, 3, "N/A") != 0) return std::atof(probe.c_str() + at + 9);
+    std::string counted;
+    RunCommand("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames,r_frame_rate "
+               "-of default=noprint_wrappers=1 " + Quoted(video.string()), &counted);
+    const size_t rate = counted.find("r_frame_rate="), frames = counted.find("nb_read_frames=");
+    if (rate == std::string::npos || frames == std::string::npos) return 0;
+    const double numerator = std::atof(counted.c_str() + rate + 13);
+    const size_t slash = counted.find('/', rate);
+    const double denominator = slash == std::string::npos ? 1 : std::atof(counted.c_str() + slash + 1);
+    if (numerator <= 0 || denominator <= 0) return 0;
+    return std::atof(counted.c_str() + frames + 15) * denominator / numerator;
+}
+
 struct FamilyCase {
     int format;
     bool withMusicAndSubtitles;
@@ -115,9 +131,7 @@ TEST_P(BatchEndToEnd, MakesAPlayableVideoWithTheFamilysDefaults) {
     EXPECT_NE(probe.find("codec_type=audio"), std::string::npos) << probe;
     EXPECT_NE(probe.find("width=" + std::to_string(c.width) + "\n"), std::string::npos) << probe;
     EXPECT_NE(probe.find("height=" + std::to_string(c.height) + "\n"), std::string::npos) << probe;
-    const size_t at = probe.find("duration=");
-    ASSERT_NE(at, std::string::npos) << probe;
-    const double seconds = std::atof(probe.c_str() + at + 9);
+    const double seconds = Seconds(probe, video);
     // Three slides of 1 s + 1 s transition, cut at their length plus three seconds.
     EXPECT_GT(seconds, 3.0) << probe;
     EXPECT_LT(seconds, 9.5) << probe;

@@ -48,6 +48,8 @@ int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     }
     context.stage = kStageIdle;
     context.busy = 0;
+    // The bar reaches "100 percent complete..." before the result is shown.
+    animation.Join();
 
     if (!OutputFileIsUsable(job.outputPath)) {
         context.window.ShowMessage(kBuildFailedText, kErrorCaption, MessageIcon::Error);
