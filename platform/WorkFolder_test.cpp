@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -133,21 +134,46 @@ TEST_F(WorkFolderTest, DeleteWorkFolderRemovesAMarkedFolder) {
     EXPECT_EQ(Read(root_ / "outside" / "keep.txt"), "keep");
 }
 
+// Makes one entry undeletable: a read-only folder stops an ordinary user; root needs the
+// immutable attribute, where the file system has it.
+class LockedEntry {
+public:
+    explicit LockedEntry(const fs::path& folder) : folder_(folder) {
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / "held.txt") << "x";
+        if (geteuid() != 0) {
+            fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+            locked_ = true;
+        } else {
+            locked_ = std::system(("chattr +i '" + (folder_ / "held.txt").string() + "' 2>/dev/null").c_str()) == 0;
+        }
+    }
+    ~LockedEntry() {
+        if (geteuid() != 0)
+            fs::permissions(folder_, fs::perms::owner_all);
+        else if (locked_)
+            std::system(("chattr -i '" + (folder_ / "held.txt").string() + "'").c_str());
+    }
+    bool locked() const { return locked_; }
+
+private:
+    fs::path folder_;
+    bool locked_ = false;
+};
+
 TEST_F(WorkFolderTest, PartlyDeletedWorkFolderKeepsItsMarker) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
     const fs::path folder = root_ / "velora";
     ASSERT_EQ(PrepareWorkFolder(folder.string()), WorkFolderState::Ready);
-    fs::create_directories(folder / "locked");
-    Touch(folder / "locked" / "held.txt");
     Touch(folder / "loose.txt");
-    fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    LockedEntry lock(folder / "locked");
+    if (!lock.locked()) GTEST_SKIP() << "no way to lock a file here";
 
     EXPECT_FALSE(DeleteWorkFolder(folder.string()));
     EXPECT_TRUE(IsWorkFolder(folder.string()));
     EXPECT_FALSE(fs::exists(folder / "loose.txt"));
     // The next making still recognises the folder and reuses it.
     EXPECT_EQ(PrepareWorkFolder(folder.string()), WorkFolderState::Ready);
-    fs::permissions(folder / "locked", fs::perms::owner_all);
+    EXPECT_TRUE(IsWorkFolder(folder.string()));
 }
 
 }  // namespace
