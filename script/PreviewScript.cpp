@@ -8,7 +8,8 @@ namespace velora {
 
 namespace {
 
-// The preview's subtitles start with their slide's still and last 100 frames (4 seconds).
+// The preview writes its subtitles without the position override of the final show; each
+// starts with its slide and lasts 100 frames (4 seconds at 25 per second).
 constexpr std::string_view kNoOverride = "";
 
 struct PreviewWriter {
