@@ -49,7 +49,7 @@ int Fail(const std::string& message, SDL_Window* parent = nullptr) {
     return 1;
 }
 
-void PrintSummary(const PlaybackSummary& summary, const char* how) {
+void PrintSummary(const PlaybackSummary& summary, const std::string& how) {
     std::cerr << "vplay: " << summary.framesShown << " frames " << how << ", " << summary.soundSamples
               << " sound samples";
     if (summary.framesSkipped) std::cerr << ", " << summary.framesSkipped << " frames skipped to keep up";
@@ -101,7 +101,7 @@ int RunPlayer(const PlayerOptions& options) {
         summary.error = e.what();
     }
     if (!summary.error.empty()) return Fail(summary.error, window->window());
-    PrintSummary(summary, "shown");
+    PrintSummary(summary, std::string("shown on ") + SDL_GetCurrentVideoDriver());
     return 0;
 }
 
