@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -139,9 +138,9 @@ std::string DecodeErrors(const std::string& path) {
 double MeanVolumeDb(const std::string& path) {
     std::string text;
     RunCommand("ffmpeg -nostdin -i '" + path + "' -vn -af volumedetect -f null -", &text);
-    std::smatch m;
-    if (std::regex_search(text, m, std::regex("mean_volume: (-?[0-9.]+) dB"))) return std::atof(m[1].str().c_str());
-    return -1000;
+    const std::string label = "mean_volume: ";
+    size_t at = text.find(label);
+    return at == std::string::npos ? -1000 : std::atof(text.c_str() + at + label.size());
 }
 
 std::string FreshFolder(const std::string& name) {
