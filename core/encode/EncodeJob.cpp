@@ -63,6 +63,8 @@ void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& no
             sound = std::make_unique<SoundEncoder>(plan.audio, *inputs.sound, output, s.volume, maxSamples);
         }
         output.writeHeader(&muxerOptions);
+        for (const AVDictionaryEntry* e = nullptr; (e = av_dict_get(muxerOptions, "", e, AV_DICT_IGNORE_SUFFIX));)
+            note(std::string("the ") + plan.format->name + " container has no option " + e->key + "; ignored");
     } catch (...) {
         av_dict_free(&muxerOptions);
         throw;
@@ -71,9 +73,12 @@ void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& no
 
     if (picture) {
         const VideoInfo& vi = inputs.picture->info();
-        AVRational sourceRate{int(vi.fpsNum), int(vi.fpsDen)};
+        // Only an asked -r converts the rate by dropping or repeating frames. A rate the codec
+        // merely cannot signal retimes the clip instead, so that every frame is still shown once
+        // (the frame pass relies on every frame being rendered).
+        AVRational sourceRate = s.frameRate.isSet() ? AVRational{int(vi.fpsNum), int(vi.fpsDen)} : plan.video.frameRate;
         int64_t frames = OutputFrameCount(vi.numFrames, sourceRate, plan.video.frameRate, s.durationLimit);
-        PicturePump pump(inputs.picture, plan.video, frames);
+        PicturePump pump(inputs.picture, plan.video, frames, sourceRate);
         double frameSeconds = av_q2d(av_inv_q(plan.video.frameRate));
         while (AVFrame* frame = pump.next()) {
             int64_t index = frame->pts;

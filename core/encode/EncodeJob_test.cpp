@@ -314,6 +314,14 @@ TEST(FramePass, EveryFrameIsRequestedOnceInOrderAndTheMpegIsValid) {
     EXPECT_EQ(test::DecodeErrors(out), "");
 }
 
+TEST(FramePass, AClipRateMpegCannotSignalIsRetimedNotThinned) {
+    std::string out = test::FreshFolder("framepass-rate") + "/9.mpg";
+    auto clip = std::make_shared<TestClip>(TestClipSpec{.width = 64, .height = 48, .frames = 30, .fpsNum = 100, .audioRate = 0});
+    encode("-i velora.avs -y " + out, clip);
+    EXPECT_EQ(clip->requestedFrames().size(), 30u);
+    EXPECT_EQ(test::DecodeErrors(out), "");
+}
+
 TEST(FailedEncode, LeavesNoOutputAndKeepsAnEarlierFile) {
     struct BreaksHalfWay : TestClip {
         using TestClip::TestClip;

@@ -53,8 +53,8 @@ int64_t OutputFrameCount(int sourceFrames, AVRational src, AVRational out, doubl
     return count;
 }
 
-PicturePump::PicturePump(ClipRef clip, const VideoPlan& plan, int64_t outputFrames)
-    : clip_(std::move(clip)), plan_(plan), outputFrames_(outputFrames) {
+PicturePump::PicturePump(ClipRef clip, const VideoPlan& plan, int64_t outputFrames, AVRational sourceRate)
+    : clip_(std::move(clip)), plan_(plan), outputFrames_(outputFrames), sourceRate_(sourceRate) {
     const VideoInfo& vi = clip_->info();
     AVPixelFormat from = formatOf(vi.pixelType);
     if (from != plan_.pixelFormat || vi.width != plan_.width || vi.height != plan_.height) {
@@ -115,10 +115,9 @@ void PicturePump::produce() {
     AVFrame* last = nullptr;
     try {
         const VideoInfo& vi = clip_->info();
-        AVRational sourceRate{int(vi.fpsNum), int(vi.fpsDen)};
         int64_t lastSource = -1;
         for (int64_t k = 0; k < outputFrames_; ++k) {
-            int64_t source = SourceFrameFor(k, sourceRate, plan_.frameRate, vi.numFrames);
+            int64_t source = SourceFrameFor(k, sourceRate_, plan_.frameRate, vi.numFrames);
             AVFrame* picture = nullptr;
             if (source == lastSource && last) {
                 picture = av_frame_clone(last);  // a repeated frame shares the converted picture

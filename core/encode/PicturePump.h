@@ -28,7 +28,9 @@ int64_t OutputFrameCount(int sourceFrames, AVRational sourceRate, AVRational out
 
 class PicturePump {
 public:
-    PicturePump(ClipRef clip, const VideoPlan& plan, int64_t outputFrames);
+    // sourceRate: the rate the clip's frames are taken at; equal to the plan's rate, every
+    // frame is used once.
+    PicturePump(ClipRef clip, const VideoPlan& plan, int64_t outputFrames, AVRational sourceRate);
     ~PicturePump();
     PicturePump(const PicturePump&) = delete;
     PicturePump& operator=(const PicturePump&) = delete;
@@ -44,6 +46,7 @@ private:
     ClipRef clip_;
     VideoPlan plan_;
     int64_t outputFrames_;
+    AVRational sourceRate_;
     ::SwsContext* scaler_ = nullptr;
 
     std::mutex mutex_;

@@ -32,7 +32,7 @@ TEST(PicturePump, RequestsEveryFrameOnceInOrderAndConvertsThem) {
     plan.pixelFormat = AV_PIX_FMT_YUV420P;
     plan.frameRate = {25, 1};
     {
-        PicturePump pump(clip, plan, 30);
+        PicturePump pump(clip, plan, 30, {25, 1});
         int64_t expected = 0;
         while (AVFrame* f = pump.next()) {
             EXPECT_EQ(f->pts, expected++);
@@ -59,7 +59,7 @@ TEST(PicturePump, AClipFailureReachesTheEncoderSide) {
     VideoPlan plan;
     plan.width = 32;
     plan.height = 32;
-    PicturePump pump(clip, plan, 10);
+    PicturePump pump(clip, plan, 10, {25, 1});
     int received = 0;
     try {
         while (AVFrame* f = pump.next()) {
