@@ -210,7 +210,8 @@ TEST_F(AudioTimeline, ZeroFrameClipsPassThroughEveryFilter) {
         SCOPED_TRACE(script);
         ClipRef c = clip(script);
         for (int n = 0; n < c->info().numFrames; ++n) c->getFrame(n);
-        if (c->info().hasAudio()) samples(c, 0, 10);
+        std::vector<uint8_t> bytes(size_t(10) * std::max(c->info().bytesPerAudioSample(), 1));
+        if (c->info().hasAudio()) c->getAudio(bytes.data(), 0, 10);
     }
 }
 
