@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
 
 extern "C" {
 #include <ass/ass.h>
 }
 
 #include "core/plugins/FramePlanes.h"
+#include "core/plugins/SrtSubtitles.h"
 #include "core/plugins/SubtitleBlend.h"
 
 namespace vcore::plugins {
@@ -19,6 +23,17 @@ void QuietLibass(int level, const char* format, va_list args, void*) {
     std::fputs("TextSub: ", stderr);
     std::vfprintf(stderr, format, args);
     std::fputc('\n', stderr);
+}
+
+bool IsSubRip(const std::string& file) {
+    return file.size() >= 4 && strcasecmp(file.c_str() + file.size() - 4, ".srt") == 0;
+}
+
+std::string ReadText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 bool IsBlendable(PixelType type) {
@@ -45,7 +60,12 @@ TextSubClip::TextSubClip(ClipRef child, const std::string& file, double fps)
     ass_set_message_cb(library_.get(), QuietLibass, nullptr);
     renderer_.reset(ass_renderer_init(library_.get()));
     if (!renderer_) throw Error("TextSub: cannot start libass");
-    track_.reset(ass_read_file(library_.get(), const_cast<char*>(file.c_str()), nullptr));
+    if (IsSubRip(file)) {
+        std::string ass = SrtToAss(ReadText(file));
+        track_.reset(ass_read_memory(library_.get(), ass.data(), ass.size(), nullptr));
+    } else {
+        track_.reset(ass_read_file(library_.get(), const_cast<char*>(file.c_str()), nullptr));
+    }
     if (!track_) throw Error("TextSub: Can't open \"" + file + "\"");
     ass_set_frame_size(renderer_.get(), vi.width, vi.height);
     // Font names resolve through fontconfig, whose metric aliases map the classic Windows

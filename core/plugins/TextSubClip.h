@@ -1,5 +1,5 @@
-// TextSub(clip, string file, int charset=1, float fps=-1): burns an SSA/ASS subtitle file into
-// every frame with libass. Frame n is drawn at 10^7 * n / fps in 100 ns units, the subtitle
+// TextSub(clip, string file, int charset=1, float fps=-1): burns an SSA/ASS (or SubRip .srt)
+// subtitle file into every frame with libass. Frame n is drawn at 10^7 * n / fps in 100 ns units, the subtitle
 // clock of the classic filter, so event times are met to the millisecond libass counts in.
 #pragma once
 

@@ -84,6 +84,16 @@ TEST_F(TextSubClipTest, DrawsWhiteTextWithDarkOutlineLowDuringItsTimeOnly) {
     }
 }
 
+TEST_F(TextSubClipTest, DrawsSubRipFilesToo) {
+    const std::string srt = (folder_ / "cues.SRT").string();
+    std::ofstream(srt) << "1\n00:00:01,000 --> 00:00:02,000\nWWWW MMMM\n\n";
+    TextSubClip sub(Grey(PixelType::YV12), srt, -1);
+    EXPECT_EQ(Count(*sub.getFrame(10), 1, 126).bright, 0);
+    const Census during = Count(*sub.getFrame(30), 1, 126);
+    EXPECT_GT(during.bright, 200);
+    EXPECT_GT(during.dark, 200);
+}
+
 TEST_F(TextSubClipTest, FrameTimesFollowTheFrameRate) {
     struct Case {
         uint32_t num, den;
