@@ -280,6 +280,19 @@ TEST_F(CompositionTest, ShowsOfManySizesEvaluateToTheirLengthWithTheirPictures) 
     }
 }
 
+// Slides of 0 seconds and transitions of 0 seconds: empty stills and empty transitions join in.
+TEST_F(CompositionTest, ZeroSecondStillsAndTransitionsStillMakeAShow) {
+    auto specs = Slides("zeros", {{0, 25}, {50, 0}, {40, 25}}, true);
+    TestJob job(specs, 25.0, "", OutputFolder());
+    ClipRef show = Slideshow(*job.job);
+    ASSERT_TRUE(show);
+    // (0 + 25) + (50 + 0) + 40 + 20, one frame doubled, two dropped.
+    ASSERT_EQ(show->info().numFrames, 25 + 50 + 40 + 19);
+    for (int n = 0; n < show->info().numFrames; ++n) ASSERT_NE(show->getFrame(n), nullptr) << n;
+    EXPECT_TRUE(Shows(*show->getFrame(24 + 25), SlideColour(1)));
+    EXPECT_TRUE(Shows(*show->getFrame(show->info().numFrames - 1), SlideColour(2)));
+}
+
 // The preview mixes the music into the script: its sound is the music for the whole show,
 // looped when the music is shorter. The one exception is the script's own: the first transition
 // is dubbed with a blank clip (its row takes BlankClip where later transitions take the incoming
