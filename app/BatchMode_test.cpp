@@ -117,6 +117,25 @@ TEST_F(BatchModeTest, WrongArgumentsExitWithTwoAndNameTheValidTexts) {
     EXPECT_FALSE(fs::exists(Output())) << "nothing is made for wrong arguments";
 }
 
+TEST_F(BatchModeTest, WithoutFormatTheSavedOneIsUsedElseTheMp4Player) {
+    struct Case {
+        const char* optionFile;  // null: none
+        const char* validCodecs;
+    };
+    const Case cases[] = {
+        {nullptr, "Valid texts: \"h264\", \"xvid\", \"mpeg4\""},
+        {"[SlideShow]\nOutFMT=2\n", "Valid texts: \"pal-vcd\", \"ntsc-vcd\""},
+        {"[SlideShow]\nOutFMT=12\n", "Valid texts: \"h264\", \"xvid\", \"mpeg4\""},
+    };
+    for (const Case& c : cases) {
+        fs::remove(programFolder + "option.ini");
+        if (c.optionFile) std::ofstream(programFolder + "option.ini") << c.optionFile;
+        // The list of valid video codecs in the refusal shows which format was chosen.
+        EXPECT_EQ(Run({Slides(), "--output", Output(), "--video-codec", "none"}), kBatchUsageError);
+        EXPECT_NE(err.str().find(c.validCodecs), std::string::npos) << err.str();
+    }
+}
+
 TEST_F(BatchModeTest, SlideFileProblemsAreArgumentErrors) {
     struct Case {
         const char* slides;  // null: no slide file at all
