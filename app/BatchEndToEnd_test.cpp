@@ -59,6 +59,10 @@ struct FamilyCase {
     const char* extension;   // of the default codecs
 };
 
+void PrintTo(const FamilyCase& c, std::ostream* os) {
+    *os << "format " << c.format << (c.withMusicAndSubtitles ? " with music and subtitles" : " plain");
+}
+
 const FamilyCase kFamilyCases[] = {
     {0, true, 352, 240, ".avi"}, {1, true, 352, 240, ".wmv"}, {2, true, 720, 576, ".mpg"},
     {3, true, 352, 240, ".mp4"}, {4, true, 192, 144, ".mp4"}, {5, true, 480, 480, ".swf"},

@@ -93,6 +93,8 @@ struct MakingCase {
     std::vector<int> coreRunStages;
 };
 
+void PrintTo(const MakingCase& c, std::ostream* os) { *os << c.name; }
+
 const MakingCase kMakingCases[] = {
     {"Success", CoreOutput::Video, 0, 0, "Making Finish! | Info | info", false, {1, 2}},
     {"ZeroByteOutput", CoreOutput::ZeroBytes, 0, 0, "Can not Build Photo SlideShow! | Error | error", true, {1, 2}},
