@@ -1,0 +1,43 @@
+#include "job/CDisableScreenSave.h"
+
+#include <gtest/gtest.h>
+
+#include "job/WorkerTestSupport.h"
+
+namespace velora {
+namespace {
+
+using platform::TimeoutKind;
+using testing::EventLog;
+using testing::FakeTimeouts;
+
+TEST(CDisableScreenSave, SwitchesTheThreeTimeoutsOffAndRestoresThemInTheSameOrder) {
+    EventLog log;
+    FakeTimeouts timeouts(log);
+    timeouts.values = {{TimeoutKind::LowPower, 600}, {TimeoutKind::PowerOff, 1200}, {TimeoutKind::ScreenSaver, 300}};
+    const auto before = timeouts.values;
+    {
+        CDisableScreenSave guard(timeouts);
+        EXPECT_EQ(timeouts.values.at(TimeoutKind::LowPower), 0);
+        EXPECT_EQ(timeouts.values.at(TimeoutKind::PowerOff), 0);
+        EXPECT_EQ(timeouts.values.at(TimeoutKind::ScreenSaver), 0);
+    }
+    EXPECT_EQ(timeouts.values, before);
+    const std::vector<std::string> expected{
+        "read low-power",    "write low-power 0",    "read power-off",   "write power-off 0",
+        "read screen-saver", "write screen-saver 0", "write low-power 600", "write power-off 1200",
+        "write screen-saver 300"};
+    EXPECT_EQ(log.Events(), expected);
+}
+
+TEST(CDisableScreenSave, LeavesATimeoutTheSessionDoesNotHaveAlone) {
+    EventLog log;
+    FakeTimeouts timeouts(log);
+    timeouts.values = {{TimeoutKind::ScreenSaver, 0}};  // no DPMS; the screen saver already off
+    { CDisableScreenSave guard(timeouts); }
+    const std::vector<std::string> expected{"read screen-saver", "write screen-saver 0", "write screen-saver 0"};
+    EXPECT_EQ(log.Events(), expected);
+}
+
+}  // namespace
+}  // namespace velora
