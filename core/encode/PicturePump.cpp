@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/buffer.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -58,9 +59,20 @@ PicturePump::PicturePump(ClipRef clip, const VideoPlan& plan, int64_t outputFram
     const VideoInfo& vi = clip_->info();
     AVPixelFormat from = formatOf(vi.pixelType);
     if (from != plan_.pixelFormat || vi.width != plan_.width || vi.height != plan_.height) {
-        scaler_ = sws_getContext(vi.width, vi.height, from, plan_.width, plan_.height, plan_.pixelFormat, SWS_BICUBIC,
-                                 nullptr, nullptr, nullptr);
-        if (!scaler_) throw Error(std::string("cannot convert the pictures to ") + av_get_pix_fmt_name(plan_.pixelFormat));
+        // Converting a full-size picture costs about as much as encoding it; slice threads
+        // keep the puller ahead of the encoder.
+        scaler_ = sws_alloc_context();
+        bool ready = scaler_ && av_opt_set_int(scaler_, "srcw", vi.width, 0) >= 0 &&
+                     av_opt_set_int(scaler_, "srch", vi.height, 0) >= 0 && av_opt_set_int(scaler_, "src_format", from, 0) >= 0 &&
+                     av_opt_set_int(scaler_, "dstw", plan_.width, 0) >= 0 && av_opt_set_int(scaler_, "dsth", plan_.height, 0) >= 0 &&
+                     av_opt_set_int(scaler_, "dst_format", plan_.pixelFormat, 0) >= 0 &&
+                     av_opt_set_int(scaler_, "sws_flags", SWS_BICUBIC, 0) >= 0 && av_opt_set_int(scaler_, "threads", 0, 0) >= 0 &&
+                     sws_init_context(scaler_, nullptr, nullptr) >= 0;
+        if (!ready) {
+            sws_freeContext(scaler_);
+            throw Error(std::string("cannot convert the pictures to ") + av_get_pix_fmt_name(plan_.pixelFormat));
+        }
+        sourceFormat_ = from;
     }
     thread_ = std::thread(&PicturePump::produce, this);
 }
@@ -97,17 +109,25 @@ AVFrame* PicturePump::convert(const FrameRef& frame) {
         }
         return out;
     }
-    if (av_frame_get_buffer(out, 0) < 0) {
+    AVFrame* in = av_frame_alloc();
+    if (!in || av_frame_get_buffer(out, 0) < 0) {
+        av_frame_free(&in);
         av_frame_free(&out);
         throw Error("out of memory");
     }
-    const uint8_t* src[4] = {nullptr, nullptr, nullptr, nullptr};
-    int pitch[4] = {0, 0, 0, 0};
+    in->width = frame->width();
+    in->height = frame->height();
+    in->format = sourceFormat_;
     for (int p = 0; p < frame->planeCount(); ++p) {
-        src[p] = frame->data(p);
-        pitch[p] = frame->pitch(p);
+        in->data[p] = const_cast<uint8_t*>(frame->data(p));
+        in->linesize[p] = frame->pitch(p);
     }
-    sws_scale(scaler_, src, pitch, 0, frame->height(), out->data, out->linesize);
+    int rc = sws_scale_frame(scaler_, out, in);
+    av_frame_free(&in);
+    if (rc < 0) {
+        av_frame_free(&out);
+        throw Error("cannot convert a picture");
+    }
     return out;
 }
 

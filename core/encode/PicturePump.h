@@ -48,6 +48,7 @@ private:
     int64_t outputFrames_;
     AVRational sourceRate_;
     ::SwsContext* scaler_ = nullptr;
+    AVPixelFormat sourceFormat_ = AV_PIX_FMT_NONE;
 
     std::mutex mutex_;
     std::condition_variable changed_;
