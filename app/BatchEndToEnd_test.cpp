@@ -111,7 +111,9 @@ TEST_P(BatchEndToEnd, MakesAPlayableVideoWithTheFamilysDefaults) {
 
     const fs::path output = folder_ / ("out-" + std::to_string(c.format) + (c.withMusicAndSubtitles ? "-music" : ""));
     fs::remove_all(output);
-    std::string command = Quoted((kProgramFolder / "velora").string()) + " --batch " +
+    // Without a display the making has no screen timeouts to switch off: a test never touches them.
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted((kProgramFolder / "velora").string()) +
+                          " --batch " +
                           Quoted((folder_ / (c.withMusicAndSubtitles ? "subtitled.slides" : "plain.slides")).string()) +
                           " --output " + Quoted(output.string()) + " --format " + std::to_string(c.format);
     if (c.withMusicAndSubtitles) command += " --music " + Quoted((folder_ / "music.mp3").string());
