@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/BatchMode.h"
+#include "app/WindowEntry.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
@@ -14,7 +15,5 @@ int main(int argc, char** argv) {
         std::cout << velora::BatchUsage();
         return velora::kBatchSucceeded;
     }
-    // The window is not part of this build yet.
-    std::cerr << "velora: the window is not available in this build; use --batch.\n\n" << velora::BatchUsage();
-    return velora::kBatchUsageError;
+    return velora::RunWindowApplication(argc, argv);
 }

@@ -1,0 +1,171 @@
+// Make and Preview from the window with the real conversion core of the program folder: the
+// job comes from the list and the option lists, the worker runs beside the GUI thread, and the
+// window shows what the worker reports.
+#include "ui/CVeloraDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+#include <fstream>
+
+#include "ui/CReportCtrl.h"
+#include "ui/CSlideSetDlg.h"
+#include "ui/CTextProgressCtrl.h"
+#include "ui/MainWindowTestSupport.h"
+
+namespace velora {
+namespace {
+
+using testing::AnswerNextModal;
+using testing::MainWindowTest;
+using testing::Pick;
+namespace fs = std::filesystem;
+
+constexpr int kMakingTimeoutMs = 180000;
+
+std::string Probe(const std::string& file) {
+    const std::string command = "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height "
+                                "-of default=noprint_wrappers=1 '" + file + "' 2>&1";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+class MakingFromTheWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(fs::exists(std::string(VELORA_BIN_DIR) + "/vcore.exe")) << "build the conversion core first";
+    }
+
+    // Three short slides (1 s each, 1 s transitions), the last two with a subtitle, into out/.
+    void FillTheWindow(CVeloraDlg& dialog) {
+        chooser_.pictures = {Picture("one.png", QColor(200, 40, 40)), Picture("two.jpg", QColor(40, 160, 60)),
+                             Picture("three.png", QColor(30, 60, 200))};
+        dialog.OnAdd();
+        CReportCtrl& list = *dialog.Controls().slideList;
+        for (int row = 0; row < 3; ++row) list.SetRowStates(row, Selected);
+        bool seen = false;
+        AnswerNextModal<CSlideSetDlg>(
+            [](CSlideSetDlg& settings) {
+                settings.ExpositionEdit()->setText("1");
+                settings.DurationEdit()->setText("1");
+                settings.accept();
+            },
+            &seen);
+        dialog.OnSettings();
+        ASSERT_TRUE(seen);
+        list.clearSelection();
+        list.SetRowStates(1, Selected);
+        list.SetRowStates(2, Selected);
+        AnswerNextModal<CSlideSetDlg>(
+            [](CSlideSetDlg& settings) {
+                settings.SubtitleEdit()->setText("By the sea");
+                settings.accept();
+            },
+            &seen);
+        dialog.OnSettings();
+
+        fs::create_directories(folder_ / "out");
+        chooser_.folder = QString::fromStdString((folder_ / "out").string());
+        dialog.OnChooseOutputFolder();
+        dialog.Controls().openOutputFolder->setChecked(false);
+        dialog.Controls().shutdown->setChecked(false);
+    }
+
+    bool MessageShown(const QString& text) const {
+        for (const testing::ShownMessage& message : messages_)
+            if (message.text == text) return true;
+        return false;
+    }
+};
+
+TEST_F(MakingFromTheWindowTest, MakeRunsTheConversionCoreAndReportsTheFinish) {
+    CVeloraDlg dialog(Environment());
+    dialog.show();
+    const MainDialogControls& c = dialog.Controls();
+    Pick(c.List(OptionList::Family), 4);   // MP4 player: mpeg4 at 192 X 144
+    FillTheWindow(dialog);
+    dialog.Controls().shutdown->setChecked(true);   // answered by the stand-in, never the machine
+
+    c.make->click();
+    EXPECT_TRUE(dialog.WorkerActive());
+    EXPECT_FALSE(c.make->isEnabled());
+    EXPECT_FALSE(c.exit->isEnabled());
+    EXPECT_TRUE(c.List(OptionList::Family)->isEnabled());   // the option lists stay usable
+
+    // The close box only minimizes while the worker runs.
+    dialog.close();
+    EXPECT_TRUE(dialog.isVisible());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageShown("Making Finish!"); }, kMakingTimeoutMs))
+        << (messages_.empty() ? "no message" : messages_.back().text.toStdString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.WorkerActive(); }, 10000));
+    EXPECT_EQ(messages_.back().caption, "Info");
+    EXPECT_EQ(messages_.back().icon, MessageIcon::Information);
+    EXPECT_EQ(messages_.size(), 1u);
+
+    std::vector<fs::path> outputs;
+    for (const auto& entry : fs::directory_iterator(folder_ / "out")) outputs.push_back(entry.path());
+    ASSERT_EQ(outputs.size(), 1u) << "the work folder is removed after a success";
+    EXPECT_EQ(outputs[0].extension(), ".mp4");
+    EXPECT_GT(fs::file_size(outputs[0]), 0u);
+    const std::string probe = Probe(outputs[0].string());
+    EXPECT_NE(probe.find("width=192"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("height=144"), std::string::npos) << probe;
+
+    EXPECT_TRUE(c.make->isEnabled());
+    EXPECT_TRUE(c.exit->isEnabled());
+    EXPECT_EQ(dialog.Stage(), 0);
+    EXPECT_EQ(dialog.Busy(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.progress->GetWindowText() == "100 percent complete..."; }, 2000));
+    EXPECT_EQ(c.progress->GetPos(), 100);
+    EXPECT_EQ(shutdown_.requests, 1);
+    EXPECT_TRUE(opened_.empty());   // "Open Output Directory after finished" was not checked
+}
+
+TEST_F(MakingFromTheWindowTest, AMissingPictureStopsMakeBeforeAnyWorker) {
+    CVeloraDlg dialog(Environment());
+    FillTheWindow(dialog);
+    const std::string second = dialog.Controls().slideList->GetCellText(1, 0).toStdString();
+    fs::remove(second);
+    dialog.Controls().make->click();
+    EXPECT_FALSE(dialog.WorkerActive());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text.toStdString(), second + " not exist!");
+    EXPECT_EQ(messages_[0].caption, "Error");
+
+    // Preview stops the same way and leaves the window closable.
+    dialog.Controls().preview->click();
+    EXPECT_EQ(dialog.Stage(), 0);
+    EXPECT_FALSE(dialog.WorkerActive());
+    EXPECT_EQ(messages_.size(), 2u);
+}
+
+TEST_F(MakingFromTheWindowTest, PreviewPlaysTheScriptAndFreesTheWindowWhenThePlayerCloses) {
+    CVeloraDlg dialog(Environment());
+    FillTheWindow(dialog);
+    dialog.Controls().preview->click();
+    EXPECT_EQ(dialog.Stage(), 3);
+    EXPECT_FALSE(dialog.Controls().preview->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.WorkerActive(); }, kMakingTimeoutMs));
+    const auto requests = player_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].program, std::string(VELORA_BIN_DIR) + "/vplay");
+    EXPECT_EQ(requests[0].parameters, "\"" + (folder_ / "out").string() + "/velora/velora.avs\"");
+    EXPECT_TRUE(dialog.Controls().preview->isEnabled());
+    EXPECT_EQ(dialog.Stage(), 0);
+    EXPECT_FALSE(fs::exists(folder_ / "out" / "velora"));
+    EXPECT_TRUE(messages_.empty());
+}
+
+}  // namespace
+}  // namespace velora
