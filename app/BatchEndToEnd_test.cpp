@@ -72,8 +72,12 @@ const FamilyCase kFamilyCases[] = {
 
 class BatchEndToEnd : public ::testing::TestWithParam<FamilyCase> {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = fs::path(VELORA_TEST_TMP) / "batch-end-to-end";
+    // Each case has its own folder and media: CTest runs the cases as parallel processes.
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        folder_ = fs::path(VELORA_TEST_TMP) / "batch-end-to-end" / name;
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         // Three pictures of different sizes and shapes, and four seconds of music.
@@ -90,19 +94,16 @@ protected:
         std::ofstream(folder_ / "plain.slides") << "wide.jpg\t1\t1\ntall.png\t1\t1\nstrip.jpg\t1\t1\n";
     }
 
-    static bool CoreIsBuilt() {
+    bool CoreIsBuilt() const {
         for (const char* name : {"velora", "vcore.exe", "TransAll.dll", "zoom.dll", "vsfilter.dll", "mpaSource.dll",
                                  "bg.jpg"})
             if (!fs::exists(kProgramFolder / name)) return false;
         return true;
     }
 
-    static fs::path folder_;
-    static bool ready_;
+    fs::path folder_;
+    bool ready_ = false;
 };
-
-fs::path BatchEndToEnd::folder_;
-bool BatchEndToEnd::ready_ = false;
 
 TEST_P(BatchEndToEnd, MakesAPlayableVideoWithTheFamilysDefaults) {
     if (!CoreIsBuilt()) GTEST_SKIP() << "the conversion core and its plugins are not built in " << kProgramFolder;
