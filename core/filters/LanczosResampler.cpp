@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vcore {
 
@@ -79,9 +84,42 @@ void HorizontalRow(const uint8_t* __restrict in, uint8_t* __restrict out, const 
     }
 }
 
+#ifdef __SSE2__
+// Photos are RGB32: four channels of two neighbouring taps in one multiply-add of 16-bit pairs.
+void HorizontalRowBgra(const uint8_t* __restrict in, uint8_t* __restrict out, const Pattern& h, int outWidth) {
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(kWeightOne / 2);
+    for (int x = 0; x < outWidth; ++x) {
+        const int* w = &h.weights[size_t(x) * h.length];
+        const uint8_t* p = in + size_t(h.first[x]) * 4;
+        __m128i acc = _mm_setzero_si128();
+        int k = 0;
+        for (; k + 1 < h.length; k += 2) {
+            __m128i two = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + k * 4)), zero);
+            __m128i paired = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+            __m128i weights = _mm_set1_epi32(int((uint32_t(w[k + 1]) << 16) | (uint32_t(w[k]) & 0xffff)));
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(paired, weights));
+        }
+        if (k < h.length) {
+            int32_t pixel;
+            std::memcpy(&pixel, p + k * 4, 4);
+            __m128i one = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(pixel), zero), zero);
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(one, _mm_set1_epi32(w[k] & 0xffff)));
+        }
+        __m128i v = _mm_srai_epi32(_mm_add_epi32(acc, round), kWeightBits);
+        v = _mm_packus_epi16(_mm_packs_epi32(v, v), zero);
+        int32_t result = _mm_cvtsi128_si32(v);
+        std::memcpy(out + x * 4, &result, 4);
+    }
+}
+#endif
+
 void HorizontalRow(int channels, const uint8_t* in, uint8_t* out, const Pattern& h, int outWidth) {
     switch (channels) {
+#ifdef __SSE2__
+    case 4: HorizontalRowBgra(in, out, h, outWidth); break;
+#else
     case 4: HorizontalRow<4>(in, out, h, outWidth); break;
+#endif
     case 3: HorizontalRow<3>(in, out, h, outWidth); break;
     default: HorizontalRow<1>(in, out, h, outWidth); break;
     }
@@ -90,16 +128,39 @@ void HorizontalRow(int channels, const uint8_t* in, uint8_t* out, const Pattern&
 // Output row y from the rows the vertical pattern names; `rowAt(i)` gives source row i.
 template <class RowAt>
 void VerticalRow(RowAt rowAt, uint8_t* out, const Pattern& v, int y, size_t bytes, std::vector<int>& acc) {
-    std::fill(acc.begin(), acc.begin() + bytes, 0);
     const int* w = &v.weights[size_t(y) * v.length];
+    std::vector<const uint8_t*> rows(size_t(v.length));
+    for (int k = 0; k < v.length; ++k) rows[k] = rowAt(v.first[y] + k);
+    size_t i = 0;
+#ifdef __SSE2__
+    // Eight bytes at a time, two rows per multiply-add of 16-bit pairs.
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(kWeightOne / 2);
+    for (; i + 8 <= bytes; i += 8) {
+        __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
+        int k = 0;
+        for (; k < v.length; k += 2) {
+            __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[k] + i)), zero);
+            __m128i b = k + 1 < v.length ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[k + 1] + i)), zero) : zero;
+            int w1 = k + 1 < v.length ? w[k + 1] : 0;
+            __m128i weights = _mm_set1_epi32(int((uint32_t(w1) << 16) | (uint32_t(w[k]) & 0xffff)));
+            lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), weights));
+            hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), weights));
+        }
+        lo = _mm_srai_epi32(_mm_add_epi32(lo, round), kWeightBits);
+        hi = _mm_srai_epi32(_mm_add_epi32(hi, round), kWeightBits);
+        __m128i packed = _mm_packus_epi16(_mm_packs_epi32(lo, hi), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), packed);
+    }
+#endif
+    if (i == bytes) return;
+    std::fill(acc.begin() + i, acc.begin() + bytes, 0);
     for (int k = 0; k < v.length; ++k) {
-        if (w[k] == 0) continue;
-        const uint8_t* __restrict in = rowAt(v.first[y] + k);
+        const uint8_t* __restrict in = rows[k];
         const int weight = w[k];
         int* __restrict a = acc.data();
-        for (size_t i = 0; i < bytes; ++i) a[i] += weight * in[i];
+        for (size_t j = i; j < bytes; ++j) a[j] += weight * in[j];
     }
-    for (size_t i = 0; i < bytes; ++i) out[i] = Clamp8(acc[i]);
+    for (size_t j = i; j < bytes; ++j) out[j] = Clamp8(acc[j]);
 }
 
 // One plane of `channels` interleaved bytes per pixel. The two passes run in the order that
