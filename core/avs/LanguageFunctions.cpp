@@ -13,7 +13,7 @@ namespace {
 // SetMemoryMax sizes the frame cache; the scripts ask for absurd amounts (100000000 MB), so the
 // request is held within what a frame pass and an encode sensibly use.
 constexpr int kMinCacheMB = 16;
-constexpr int kMaxCacheMB = 1024;
+constexpr int kMaxCacheMB = 256;
 
 Value Import(const Arguments& args, ScriptEnvironment& env) {
     Value result;
