@@ -328,7 +328,9 @@ private:
             break;
         default: break;
         }
-        fail(t.kind == TokenKind::End ? "unexpected end of script" : "syntax error");
+        if (t.kind == TokenKind::End) fail("unexpected end of script");
+        if (t.kind == TokenKind::Newline) fail("unexpected end of line");
+        fail("syntax error at \"" + t.text + "\"");
     }
 
     std::vector<Token> tokens_;
