@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,8 @@ namespace {
 
 constexpr int kButtonWidth = 88;
 constexpr int kListHeight = 260;
+constexpr int kOptionListChars = 8;    // room for "1920 X 1080" in the average width of a character
+constexpr int kFamilyListChars = 20;   // the row gives it the rest of the width
 
 struct MenuEntry {
     const char* text;
@@ -90,7 +93,11 @@ QComboBox* MakeList(QDialog& dialog, OptionList list) {
     auto* combo = new QComboBox(&dialog);
     combo->setObjectName(ControlName(ControlId(list)));
     combo->setEditable(false);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Sized for the longest text any family puts in the list, so the window keeps its size
+    // when a family change refills the codec lists.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(list == OptionList::Family ? kFamilyListChars : kOptionListChars);
+    combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return combo;
 }
 
@@ -140,6 +147,9 @@ MainDialogControls BuildMainDialog(QDialog& dialog) {
     c.slideList = new CReportCtrl(&dialog);
     c.slideList->setObjectName(ControlName(kIdSlideList));
     c.slideList->setMinimumSize(560, kListHeight);
+    // Long paths keep their file names in view; the subtitle column takes the spare width.
+    c.slideList->setTextElideMode(Qt::ElideMiddle);
+    c.slideList->header()->setStretchLastSection(true);
     c.add = MakeButton(dialog, kIdAdd, "Add");
     c.remove = MakeButton(dialog, kIdRemove, "Remove");
     c.up = MakeButton(dialog, kIdUp, "Up");
