@@ -159,6 +159,16 @@ std::string formatOf(const std::string& extension) {
     return kMp4Format;
 }
 
+// The brand an ISO-family file declares tells which of its containers -f or the name chose.
+std::string expectedBrand(const VideoEntry& v) {
+    std::string words = v.codecWords ? v.codecWords : "";
+    if (words.find("-f 3gp") != std::string::npos) return "3gp";
+    if (words.find("-f psp") != std::string::npos) return "MSNV";
+    if (std::string(v.extension) == ".mov") return "qt";
+    if (std::string(v.extension) == ".mp4") return "isom";
+    return "";
+}
+
 // MP4 files keep MPEG-1 sound of every layer under one object type, which ffprobe names mp3;
 // the layer II frames inside are what was asked for and decode as such.
 std::string expectedAudioName(const VideoEntry& v, const AudioEntry& a) {
@@ -214,6 +224,7 @@ TEST(FinalEncode, EveryFamilyVideoAndAudioEntryGivesAPlayableFile) {
                 EXPECT_TRUE(good);
                 if (good) {
                     EXPECT_EQ(probe.formatName, expectFormat);
+                    EXPECT_EQ(probe.majorBrand.rfind(expectedBrand(v), 0), 0u) << probe.majorBrand;
                     EXPECT_EQ(video->codecName, v.expectVideo);
                     EXPECT_EQ(video->width, v.expectWidth);
                     EXPECT_EQ(video->height, v.expectHeight);
@@ -225,11 +236,12 @@ TEST(FinalEncode, EveryFamilyVideoAndAudioEntryGivesAPlayableFile) {
                     EXPECT_EQ(audio->sampleRate, expectRate);
                     std::string errors = test::DecodeErrors(output);
                     EXPECT_EQ(errors, "");
-                    good = probe.formatName == expectFormat && video->codecName == v.expectVideo &&
+                    good = probe.formatName == expectFormat && probe.majorBrand.rfind(expectedBrand(v), 0) == 0 && video->codecName == v.expectVideo &&
                            video->width == v.expectWidth && video->height == v.expectHeight && audio->codecName == expectedAudioName(v, a) &&
                            audio->channels == expectChannels && audio->sampleRate == expectRate && errors.empty();
                 }
-                table << "| " << family.name << " | " << v.entry << " | " << a.entry << " | " << probe.formatName << " | "
+                table << "| " << family.name << " | " << v.entry << " | " << a.entry << " | " << probe.formatName
+                      << (probe.majorBrand.empty() ? "" : " (" + probe.majorBrand + ")") << " | "
                       << (video ? video->codecName + " " + std::to_string(video->width) + "x" + std::to_string(video->height) + " " + video->frameRate : "-")
                       << " | "
                       << (audio ? audio->codecName + " " + std::to_string(audio->sampleRate) + " Hz " + std::to_string(audio->channels) + " ch" : "-")

@@ -90,7 +90,7 @@ const ProbedStream* ProbedFile::stream(const std::string& type) const {
 ProbedFile Probe(const std::string& path) {
     ProbedFile file;
     std::string text;
-    if (RunCommand("ffprobe -v error -show_entries format=format_name,duration:stream=codec_type,codec_name,"
+    if (RunCommand("ffprobe -v error -show_entries format=format_name,duration:format_tags=major_brand:stream=codec_type,codec_name,"
                    "codec_tag_string,width,height,sample_rate,channels,avg_frame_rate,duration -of default '" + path + "'",
                    &text) != 0)
         return file;
@@ -113,6 +113,7 @@ ProbedFile Probe(const std::string& path) {
         if (inFormat) {
             if (key == "format_name") file.formatName = value;
             if (key == "duration") file.duration = std::atof(value.c_str());
+            if (key == "TAG:major_brand") file.majorBrand = value;
         } else if (current) {
             if (key == "codec_type") current->codecType = value;
             else if (key == "codec_name") current->codecName = value;

@@ -46,6 +46,7 @@ struct ProbedStream {
 struct ProbedFile {
     bool ok = false;
     std::string formatName;
+    std::string majorBrand;  // ISO and QuickTime files: "isom", "3gp4", "MSNV", "qt  "
     double duration = 0;
     std::vector<ProbedStream> streams;
     const ProbedStream* stream(const std::string& type) const;
