@@ -4,9 +4,11 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "COMMON/DebugLog.h"
+#include "app/BatchArguments.h"
 #include "app/OperatingSystem.h"
 #include "app/Options.h"
 #include "app/ProgramFolder.h"
@@ -32,6 +34,12 @@ std::string& ProcessProgramFolder() {
 void SetProgramFolder(const std::string& folder) {
     std::lock_guard guard(ProgramFolderLock());
     ProcessProgramFolder() = folder;
+}
+
+bool HasDisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(variable); value && *value) return true;
+    return false;
 }
 
 }  // namespace
@@ -82,6 +90,13 @@ int CVeloraApp::ExitInstance() {
 int RunWindowApplication(int argc, char** argv) {
     // Written once, before anything else, for whoever reads the program's error stream.
     std::fputs(OperatingSystemLine(QueryPlatformVersion()).c_str(), stderr);
+    if (!HasDisplay()) {
+        // Qt would abort without a word a user can act on.
+        std::fputs("velora: there is no display to show the window on; use --batch to make a slideshow "
+                   "without one (velora --help).\n",
+                   stderr);
+        return kBatchUsageError;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(kProductTitle);
     CVeloraApp app;
