@@ -91,7 +91,12 @@ EbmpFacts ReadHeader(FILE* f, const std::string& path) {
         if (l.planes == planes && l.bitCount == bits) facts.pixelType = l.type;
     if (facts.pixelType == PixelType::None || facts.width <= 0 || facts.height <= 0 || facts.width > 65536 || facts.height > 65536)
         throw Error("ImageSource: \"" + path + "\" is an ebmp of a format this core cannot read");
-    if (std::fseek(f, long(Get32(header + 10)), SEEK_SET) != 0) throw Error("ImageSource: \"" + path + "\" is truncated");
+    // Every format holds at least one byte per pixel: a header that promises more than the file
+    // holds is refused before any memory is taken for the frame.
+    const long dataStart = long(Get32(header + 10));
+    if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) - dataStart < long(facts.width) * facts.height ||
+        std::fseek(f, dataStart, SEEK_SET) != 0)
+        throw Error("ImageSource: \"" + path + "\" is truncated");
     return facts;
 }
 }  // namespace

@@ -13,6 +13,7 @@ void RegisterGetChannel(FunctionRegistrar& r);
 void RegisterImageSource(FunctionRegistrar& r);
 void RegisterImageWriter(FunctionRegistrar& r);
 void RegisterLanczosResize(FunctionRegistrar& r);
+void RegisterLayer(FunctionRegistrar& r);
 void RegisterLoop(FunctionRegistrar& r);
 void RegisterMergeChannels(FunctionRegistrar& r);
 void RegisterOverlay(FunctionRegistrar& r);
@@ -26,7 +27,7 @@ using FilterRegistration = void (*)(FunctionRegistrar&);
 
 inline constexpr FilterRegistration kBuiltinFilters[] = {
     RegisterAssumeFPS, RegisterAudioDub,     RegisterBlankClip,     RegisterConvertFormat, RegisterGetChannel,
-    RegisterImageSource, RegisterImageWriter, RegisterLanczosResize, RegisterLoop,          RegisterMergeChannels,
+    RegisterImageSource, RegisterImageWriter, RegisterLanczosResize, RegisterLayer, RegisterLoop,          RegisterMergeChannels,
     RegisterOverlay,   RegisterShowAlpha,    RegisterSplice,        RegisterSSRC,          RegisterTrim,
     RegisterWriteFileStart,
 };

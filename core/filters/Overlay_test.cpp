@@ -70,6 +70,19 @@ TEST(Overlay, RejectsAMaskOfAnotherSize) {
     EXPECT_THROW(Evaluate(env, "ConvertToYV12(BlankClip(width=33, height=20))"), Error);
 }
 
+TEST(Layer, AddsByTheOverlaysAlpha) {
+    ScriptEnvironment env;
+    // a = (128 * 255 + 1) >> 8 = 127; each channel base + floor((ov - base) * a / 256).
+    FrameRef f = Evaluate(env, "Layer(BlankClip(width=8, height=8, color=$FF404040), BlankClip(width=4, height=4, color=$80FF0010),"
+                               " \"add\", 255, 6, -2)")->getFrame(0);
+    const uint8_t* p = At(*f, 7, 1);
+    EXPECT_EQ(p[2], 0x40 + (((0xFF - 0x40) * 127) >> 8));
+    EXPECT_EQ(p[0], 0x40 + (((0x10 - 0x40) * 127) >> 8));
+    EXPECT_EQ(At(*f, 5, 1)[2], 0x40);
+    EXPECT_EQ(At(*f, 7, 2)[2], 0x40);
+    EXPECT_THROW(Evaluate(env, "Layer(BlankClip(), BlankClip(), \"mul\")"), Error);
+}
+
 TEST(ShowAlpha, CopiesAlphaIntoEveryChannel) {
     ScriptEnvironment env;
     FrameRef f = Evaluate(env, "ShowAlpha(BlankClip(width=4, height=2, color=$7F123456))")->getFrame(0);

@@ -17,10 +17,18 @@ extern "C" {
 }
 
 #include "core/filters/JpegHeader.h"
+#include "core/filters/PngReduced.h"
 
 namespace vcore {
 
 namespace {
+
+// The most pixels a picture may have once decoded: 256 MB as RGBA. Larger pictures are refused
+// with a message rather than taking the machine's memory; JPEG and large PNG pictures are
+// decoded reduced, so only their reduced size counts.
+constexpr int64_t kMaxDecodedPixels = int64_t(64) << 20;
+// PNG pictures above this size are decoded row by row, reduced on the way.
+constexpr int64_t kLargePngPixels = int64_t(16) << 20;
 
 struct FormatCloser { void operator()(AVFormatContext* c) const { avformat_close_input(&c); } };
 struct CodecCloser { void operator()(AVCodecContext* c) const { avcodec_free_context(&c); } };
@@ -36,6 +44,17 @@ std::string AvError(int code) {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
     throw Error("ImageSource: cannot read \"" + path + "\": " + why);
+}
+
+void CheckDecodedSize(const std::string& path, int64_t width, int64_t height) {
+    if (width * height > kMaxDecodedPixels)
+        Fail(path, "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels, more than this program can decode (" + std::to_string(kMaxDecodedPixels >> 20) +
+                       " megapixels)");
+}
+
+bool IsLargePng(const std::string& path, PngSize& size) {
+    return ReadPngSize(path, size) && !size.interlaced && int64_t(size.width) * size.height > kLargePngPixels;
 }
 
 void QuietLibraries() {
@@ -86,6 +105,14 @@ struct Decoded {
     int orientationFromMetadata = 1;
 };
 
+// A decoder refuses a picture above max_pixels with EINVAL.
+std::string Reason(int code) {
+    if (code == AVERROR(EINVAL))
+        return "damaged, or larger than this program can decode (" + std::to_string(kMaxDecodedPixels >> 20) +
+               " megapixels)";
+    return AvError(code);
+}
+
 Decoded DecodeFirstFrame(const std::string& path, int reduction) {
     QuietLibraries();
     AVDictionary* options = nullptr;
@@ -106,6 +133,7 @@ Decoded DecodeFirstFrame(const std::string& path, int reduction) {
     // Pictures are decoded in parallel, one per thread.
     ctx->thread_count = 1;
     if (reduction > 0 && codec->max_lowres > 0) ctx->lowres = std::min(reduction, int(codec->max_lowres));
+    ctx->max_pixels = kMaxDecodedPixels;
     if ((rc = avcodec_open2(ctx.get(), codec, nullptr)) < 0) Fail(path, AvError(rc));
 
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
@@ -115,7 +143,7 @@ Decoded DecodeFirstFrame(const std::string& path, int reduction) {
     while (true) {
         rc = avcodec_receive_frame(ctx.get(), result.frame.get());
         if (rc == 0) break;
-        if (rc != AVERROR(EAGAIN) || flushed) Fail(path, rc == AVERROR_EOF ? "the file holds no complete picture" : AvError(rc));
+        if (rc != AVERROR(EAGAIN) || flushed) Fail(path, rc == AVERROR_EOF ? "the file holds no complete picture" : Reason(rc));
         rc = av_read_frame(format.get(), packet.get());
         if (rc < 0) {
             avcodec_send_packet(ctx.get(), nullptr);
@@ -126,7 +154,7 @@ Decoded DecodeFirstFrame(const std::string& path, int reduction) {
             int sent = avcodec_send_packet(ctx.get(), packet.get());
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
                 av_packet_unref(packet.get());
-                Fail(path, AvError(sent));
+                Fail(path, Reason(sent));
             }
         }
         av_packet_unref(packet.get());
@@ -155,6 +183,7 @@ std::shared_ptr<Frame> DecodeJpegScaled(const std::string& path, PixelType type,
     if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) return nullptr;
     const int divisor = 1 << reduction;
     const int scaledWidth = (width + divisor - 1) / divisor, scaledHeight = (height + divisor - 1) / divisor;
+    CheckDecodedSize(path, scaledWidth, scaledHeight);
     auto frame = std::make_shared<Frame>(scaledWidth, scaledHeight, type);
     int format = type == PixelType::RGB32 ? TJPF_BGRA : TJPF_BGR;
     if (tjDecompress2(tj.get(), data.data(), (unsigned long)data.size(), frame->data(0), scaledWidth, frame->pitch(0),
@@ -204,6 +233,10 @@ PictureFacts ProbePicture(const std::string& path, PixelType type, std::shared_p
         facts.storedHeight = jpeg.height;
         facts.orientation = jpeg.orientation;
         facts.reducible = true;
+    } else if (PngSize png; IsLargePng(path, png)) {
+        facts.storedWidth = png.width;
+        facts.storedHeight = png.height;
+        facts.reducible = true;
     } else {
         Decoded d = DecodeFirstFrame(path, 0);
         facts.storedWidth = d.frame->width;
@@ -221,6 +254,11 @@ std::shared_ptr<Frame> DecodePicture(const std::string& path, PixelType type, in
     JpegHeader header;
     if (ReadJpegHeader(path, header))
         if (auto frame = DecodeJpegScaled(path, type, reduction)) return ApplyOrientation(frame, orientation);
+    if (PngSize png; reduction > 0 && IsLargePng(path, png)) {
+        const int divisor = 1 << reduction;
+        CheckDecodedSize(path, (png.width + divisor - 1) / divisor, (png.height + divisor - 1) / divisor);
+        if (auto frame = DecodePngReduced(path, type, reduction)) return frame;
+    }
     Decoded d = DecodeFirstFrame(path, reduction);
     return ApplyOrientation(ToRgb(*d.frame, type, path), orientation);
 }
