@@ -157,7 +157,10 @@ bool HasXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 TEST_F(VplayTest, PlaysOnARealXServer) {
     if (!HasXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path script = showThatRecordsItsFrames();
-    const std::string output = UnderXvfb("SDL_AUDIODRIVER=dummy \"" + std::string(VELORA_BIN_DIR) +
+    // The X11 client libraries (D-Bus, the GL driver) keep a few allocations until the process
+    // ends; leak checking of sanitized builds is left to the runs on stand-in drivers above.
+    const std::string output = UnderXvfb("ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 SDL_AUDIODRIVER=dummy \"" +
+                                         std::string(VELORA_BIN_DIR) +
                                          "/vplay\" --frames 10 \"" + script.string() + "\" 2>&1; echo exit=$?");
     EXPECT_NE(output.find("vplay: 10 frames shown on x11"), std::string::npos) << output;
     EXPECT_NE(output.find("exit=0"), std::string::npos) << output;
