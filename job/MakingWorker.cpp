@@ -19,6 +19,18 @@ bool OutputFileIsUsable(const std::string& path) {
     return !error && size > 0;
 }
 
+// The conversion core writes the video under a hidden name beside it (".<name>.partial-XXXXXX")
+// and renames it only once it is complete. A core that was killed outright could not remove
+// that file; a failed making leaves no such half video in the user's folder.
+void RemovePartialOutput(const std::string& outputPath) {
+    const std::filesystem::path output(outputPath);
+    if (!output.has_filename()) return;
+    const std::string prefix = "." + output.filename().string() + ".partial-";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(output.parent_path(), error))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), error);
+}
+
 bool ReportBlockedWorkFolder(WorkerContext& context) {
     const std::string message = context.encoder.LastError();
     if (message.empty()) return false;
@@ -43,6 +55,7 @@ int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     }
     context.stage = kStageMaking;
     if (!context.encoder.MakeVideo(&job)) {
+        RemovePartialOutput(job.outputPath);
         context.stage = kStageIdle;
         return 0;
     }
@@ -52,6 +65,7 @@ int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     animation.Join();
 
     if (!OutputFileIsUsable(job.outputPath)) {
+        RemovePartialOutput(job.outputPath);
         context.window.ShowMessage(kBuildFailedText, kErrorCaption, MessageIcon::Error);
         return 0;
     }
