@@ -13,6 +13,7 @@
 #include "app/ProgramFolder.h"
 #include "app/SlidesFile.h"
 #include "job/BuildMakeJob.h"
+#include "job/CoreComplaints.h"
 #include "job/MakingWorker.h"
 #include "platform/Shutdown.h"
 #include "platform/ThreadPriority.h"
@@ -133,11 +134,15 @@ private:
     std::string ResolveFolders(const BatchArguments& arguments, MakeJobInputs& inputs);
     int Make(bool openOutputFolder);
     int MakeFramesOnly();
+    void ReportCoreComplaint() {
+        if (!coreRuns_.First().empty()) err_ << "The conversion core reported: " << coreRuns_.First() << '\n';
+    }
 
     const BatchEnvironment& environment_;
     std::ostream& out_;
     std::ostream& err_;
     std::string programFolder_;
+    CoreComplaints coreRuns_{platform::SystemProcesses()};
     CEncoderCntl encoder_;
     MakeJob job_{};
 };
@@ -180,6 +185,7 @@ int BatchRun::Make(bool openOutputFolder) {
         return kBatchSucceeded;
     }
     if (window.Messages().empty()) err_ << kBuildFailedText << '\n';
+    ReportCoreComplaint();
     const std::string workFolder = WorkFolderOf(jobOutputFolder);
     if (fs::exists(workFolder))
         err_ << "The work folder " << workFolder << " is kept; the conversion core's messages are in "
@@ -197,6 +203,7 @@ int BatchRun::MakeFramesOnly() {
         return kBatchMakingFailed;
     }
     if (!prepared || !FramesAreThere(workFolder, slideCount)) {
+        ReportCoreComplaint();
         err_ << "The frame pass did not write every frame; see " << workFolder << "/vcore.log\n";
         return kBatchMakingFailed;
     }
@@ -256,7 +263,8 @@ int BatchRun::Run(const std::vector<std::string>& words) {
     EncoderInit init{general.core == 1 ? 1 : 0, IgnoreProgress, nullptr, 0, {}};
     CopyField(init.programFolder, programFolder_.c_str());
     DebugLogOpen(location.optionsFolder);
-    encoder_.CreateEncoder(&init, environment_.processes ? *environment_.processes : platform::SystemProcesses());
+    coreRuns_.Use(environment_.processes ? *environment_.processes : platform::SystemProcesses());
+    encoder_.CreateEncoder(&init, coreRuns_);
 
     const int result = arguments.flags.count("--frames-only") ? MakeFramesOnly() : Make(arguments.flags.count("--open") > 0);
     DebugLogClose();
