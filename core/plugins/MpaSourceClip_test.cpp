@@ -8,6 +8,8 @@
 #include <fstream>
 #include <vector>
 
+#include <unistd.h>
+
 namespace vcore::plugins {
 namespace {
 
@@ -40,9 +42,13 @@ protected:
         for (const SoundCase& c : kSoundCases) {
             const fs::path out = Folder() / c.file;
             if (fs::exists(out)) continue;
+            // Test processes run side by side: each writes its own copy, then renames it into place.
+            fs::path part = out;
+            part.replace_extension("." + std::to_string(getpid()) + out.extension().string());
             const std::string command = "ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 "
-                                        "-ac 2 " + std::string(c.codecArguments) + " \"" + out.string() + "\"";
+                                        "-ac 2 " + std::string(c.codecArguments) + " \"" + part.string() + "\"";
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            fs::rename(part, out);
         }
     }
 };

@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         folder_ = fs::path(VELORA_TEST_TMP) / "textsub";
         fs::create_directories(folder_);
-        file_ = (folder_ / "velora.ssa").string();
+        // One file per test: test processes run side by side.
+        file_ = (folder_ / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ssa")).string();
         std::ofstream(file_) << kSubtitleFile;
     }
     ClipRef Grey(PixelType type) {
@@ -85,7 +86,7 @@ TEST_F(TextSubClipTest, DrawsWhiteTextWithDarkOutlineLowDuringItsTimeOnly) {
 }
 
 TEST_F(TextSubClipTest, DrawsSubRipFilesToo) {
-    const std::string srt = (folder_ / "cues.SRT").string();
+    const std::string srt = (folder_ / "DrawsSubRipFilesToo.SRT").string();
     std::ofstream(srt) << "1\n00:00:01,000 --> 00:00:02,000\nWWWW MMMM\n\n";
     TextSubClip sub(Grey(PixelType::YV12), srt, -1);
     EXPECT_EQ(Count(*sub.getFrame(10), 1, 126).bright, 0);
