@@ -190,6 +190,10 @@ int BatchRun::Make(bool openOutputFolder) {
     if (fs::exists(workFolder))
         err_ << "The work folder " << workFolder << " is kept; the conversion core's messages are in "
              << workFolder << "/vcore.log\n";
+    else if (!fs::is_directory(jobOutputFolder))
+        err_ << "The output folder " << jobOutputFolder << " is no longer there.\n";
+    else
+        err_ << "The work folder " << workFolder << " could not be created: the output folder can not be written to.\n";
     return kBatchMakingFailed;
 }
 
