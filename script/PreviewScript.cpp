@@ -95,7 +95,13 @@ struct PreviewWriter {
         TransitionStillResampling();
         script.Line("ft=" + std::to_string(second.transitionFrames));
         script.Line(TransitionImportRow(paths, transitionScripts[0]));
-        script.Line(SilentAudioRow("c"));
+        // The first transition carries the music that follows the first still (bt holds that
+        // stretch), as every later transition does; a silent first transition would drop out
+        // of the music for its whole length.
+        if (music)
+            script.Line("c = audiodub(c,bt).eqaudio()");
+        else
+            script.Line(SilentAudioRow("c"));
         script.Line("d = a + c");
         if (HasSecondSlide()) SubtitleAfterTransition(second);
         script.Line(ShowFlushRow(paths));

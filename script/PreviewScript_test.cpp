@@ -93,7 +93,7 @@ at=at.SSRC(48000)
 bt=bt.SSRC(48000) 
 ft=25
 c = (import("/opt/velora//plugin/InCenter.avs"))
-c = audiodub(c,BlankClip(length=c.framecount, fps = rate, audio_rate=48000, stereo = true))
+c = audiodub(c,bt).eqaudio()
 d = a + c
 ssa = ssa + "Dialogue: 0,"+ convert2hhmmscff(d.framecount+1, rate)+ ","+ convert2hhmmscff(d.framecount+100+1, rate)+",Default,NTP,0000,0000,0000,!Effect,Second"+ chr(10)
 writefilestart(d,"/out/velora/velora"+".ssa","ssa",append = true)
@@ -207,6 +207,11 @@ TEST(PreviewScript, MusicOffGivesEverySegmentSilenceInstead) {
             line.rfind("musicbite = trim(music,framecount(d+a),", 0) == 0) {
             expected += "bt = audiodub(bt,BlankClip(length=bt.framecount, fps = rate, audio_rate=48000, stereo = true))\n";
             i += 1;
+            continue;
+        }
+        // Only with music does the first transition take the music of the still after it.
+        if (line == "c = audiodub(c,bt).eqaudio()" && i > 0 && lines[i - 1].find("InCenter.avs") != std::string::npos) {
+            expected += "c = audiodub(c,BlankClip(length=c.framecount, fps = rate, audio_rate=48000, stereo = true))\n";
             continue;
         }
         expected += line + "\n";

@@ -294,9 +294,7 @@ TEST_F(CompositionTest, ZeroSecondStillsAndTransitionsStillMakeAShow) {
 }
 
 // The preview mixes the music into the script: its sound is the music for the whole show,
-// looped when the music is shorter. The one exception is the script's own: the first transition
-// is dubbed with a blank clip (its row takes BlankClip where later transitions take the incoming
-// still's music), so it is silent; in the result it spans frames E(0) - 2 to E(0) - 2 + T(1).
+// looped when the music is shorter, the first transition included.
 TEST_F(CompositionTest, PreviewCarriesTheMusicThroughTheWholeShow) {
     for (const char* music : {"tune.mp3", "tune.wma"}) {
         SCOPED_TRACE(music);
@@ -316,7 +314,6 @@ TEST_F(CompositionTest, PreviewCarriesTheMusicThroughTheWholeShow) {
         EXPECT_GE(vi.numAudioSamples, int64_t(vi.numFrames) * 1920);
         ASSERT_EQ(vi.sampleType, SampleType::Float);
 
-        const int64_t silentFrom = (50 - 2) * 1920, silentTo = (50 - 2 + 20) * 1920;
         const int64_t window = 48000 / 5;
         std::vector<float> samples(size_t(window) * 2);
         int musicWindows = 0;
@@ -325,7 +322,7 @@ TEST_F(CompositionTest, PreviewCarriesTheMusicThroughTheWholeShow) {
             const double energy = std::inner_product(samples.begin(), samples.end(), samples.begin(), 0.0);
             const bool quiet = std::sqrt(energy / samples.size()) < 0.02;
             musicWindows += !quiet;
-            if (quiet && !(at + window > silentFrom && at < silentTo)) ADD_FAILURE() << "quiet at sample " << at;
+            if (quiet) ADD_FAILURE() << "quiet at sample " << at;
         }
         EXPECT_GT(musicWindows, 20);
     }
