@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "core/filters/testdata/TestClips.h"
@@ -145,6 +146,23 @@ TEST_F(AudioTimeline, BlankClipProperties) {
     EXPECT_EQ(black->data(1)[0], 128);
 }
 
+// A show builds several blank clips per slide for their silence alone, so the picture is
+// painted on first use; two threads asking at once get the one picture, fully painted.
+TEST_F(AudioTimeline, BlankClipPaintsOnePictureOnFirstUse) {
+    ClipRef blank = clip("BlankClip(length=50, width=64, height=32, pixel_type=\"YV12\", color_yuv=$508090)");
+    FrameRef first, second;
+    std::thread a([&] { first = blank->getFrame(3); });
+    std::thread b([&] { second = blank->getFrame(40); });
+    a.join();
+    b.join();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(first->data(0)[63 + 31 * first->pitch(0)], 0x50);
+    EXPECT_EQ(first->data(1)[0], 0x80);
+    EXPECT_EQ(first->data(2)[first->rowSize(2) - 1], 0x90);
+    EXPECT_EQ(clip("BlankClip(length=5, audio_rate=0)")->getFrame(0)->width(), 640);
+}
+
 TEST_F(AudioTimeline, AudioDubAndAssumeFps) {
     EXPECT_EQ(clip("AudioDub(BlankClip(audio_rate=0, length=5), src)")->info().numFrames, 5);
     // The clip with video supplies the picture whichever place it stands in.
@@ -175,6 +193,11 @@ TEST_F(AudioTimeline, SSRCResamplesToFloat) {
     std::vector<float> tail(10);
     up->getAudio(tail.data(), 900, 10);  // past the end
     for (float v : tail) EXPECT_EQ(v, 0.0f);
+    // Across the end: the filter's ringing must not leak past the last sample.
+    std::vector<float> across(20);
+    up->getAudio(across.data(), 790, 20);
+    for (int i = 0; i < 10; ++i) EXPECT_NEAR(across[i], 0.5f, 0.1f) << i;
+    for (int i = 10; i < 20; ++i) EXPECT_EQ(across[i], 0.0f) << i;
 }
 
 TEST_F(AudioTimeline, ChannelsMergeAndPick) {

@@ -1,6 +1,7 @@
 // BlankClip: a clip of one colour with silent audio, optionally shaped like a template clip.
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "core/avs/ScriptEnvironment.h"
 #include "core/filters/ClipSupport.h"
@@ -19,15 +20,27 @@ void RgbToYuv(int r, int g, int b, int& y, int& u, int& v) {
     v = std::clamp(int(128.5 + 0.439216 * r - 0.367788 * g - 0.071427 * b), 0, 255);
 }
 
+// The frame is painted when a picture is first asked for: most blank clips in a show only lend
+// their silence to AudioDub, and a slideshow builds several of them per slide.
 class BlankClipSource : public FilterClip {
 public:
-    BlankClipSource(const VideoInfo& vi, uint32_t color, bool colorIsYuv) {
+    BlankClipSource(const VideoInfo& vi, uint32_t color, bool colorIsYuv) : color_(color), colorIsYuv_(colorIsYuv) {
         vi_ = vi;
-        if (!vi_.hasVideo()) return;
+    }
+    FrameRef getFrame(int) override {
+        if (!vi_.hasVideo()) return nullptr;
+        std::call_once(painted_, [this] { frame_ = Paint(); });
+        return frame_;
+    }
+    void getAudio(void* buffer, int64_t, int64_t count) override { FillSilence(buffer, vi_, count); }
+
+private:
+    FrameRef Paint() const {
         auto frame = std::make_shared<Frame>(vi_.width, vi_.height, vi_.pixelType);
+        const uint32_t color = color_;
         int b = color & 0xff, g = (color >> 8) & 0xff, r = (color >> 16) & 0xff, a = (color >> 24) & 0xff;
         int y = 16, u = 128, v = 128;
-        if (colorIsYuv) {
+        if (colorIsYuv_) {
             y = (color >> 16) & 0xff;
             u = (color >> 8) & 0xff;
             v = color & 0xff;
@@ -48,12 +61,12 @@ public:
         for (int plane = 1; plane < frame->planeCount(); ++plane)
             for (int row = 0; row < frame->planeHeight(plane); ++row)
                 std::memset(frame->data(plane) + size_t(row) * frame->pitch(plane), plane == 1 ? u : v, frame->rowSize(plane));
-        frame_ = frame;
+        return frame;
     }
-    FrameRef getFrame(int) override { return frame_; }
-    void getAudio(void* buffer, int64_t, int64_t count) override { FillSilence(buffer, vi_, count); }
 
-private:
+    uint32_t color_;
+    bool colorIsYuv_;
+    std::once_flag painted_;
     FrameRef frame_;
 };
 
