@@ -48,6 +48,10 @@ public:
         std::vector<float> in(size_t(last - first + 1) * channels);
         ReadAudioLimited(*child_, in.data(), first, last - first + 1, sourceLength);
         for (int64_t i = 0; i < count; ++i) {
+            if (start + i < 0 || start + i >= vi_.numAudioSamples) {
+                for (int c = 0; c < channels; ++c) out[i * channels + c] = 0;
+                continue;
+            }
             double center = (start + i) * ratio;
             int64_t from = std::max(first, int64_t(std::ceil(center - support)));
             int64_t to = std::min(last, int64_t(std::floor(center + support)));
