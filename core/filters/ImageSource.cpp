@@ -71,6 +71,9 @@ ImageSource::ImageSource(const std::string& file, int start, int end, double fps
 
     std::string first = sequence_ ? FormatNumberedName("ImageSource", file_, start) : file_;
     if (!std::filesystem::exists(first)) FilterError("ImageSource", "cannot open \"" + first + "\": no such file");
+    // A folder, a pipe or a device is no picture; opening a pipe would wait for a writer forever.
+    if (!std::filesystem::is_regular_file(first))
+        FilterError("ImageSource", "cannot read \"" + first + "\": it is not a file");
     if (ebmp_) {
         EbmpFacts facts = ReadEbmpFacts(first);
         vi_.width = facts.width;
