@@ -31,6 +31,8 @@ const PictureCase kPictureCases[] = {
      "ffmpeg -v error -f lavfi -i testsrc2=s=320x240 -frames:v 1 full.jpg && head -c 120 full.jpg > stub.jpg", false},
     {"PNG cut inside its data", "cut.png",
      "ffmpeg -v error -f lavfi -i testsrc2=s=320x240 -frames:v 1 full.png && head -c 3000 full.png > cut.png", false},
+    {"a pipe named .jpg", "pipe.jpg", "mkfifo pipe.jpg", false},
+    {"a folder named .jpg", "album.jpg", "mkdir album.jpg", false},
     {"1 x 1 PNG", "dot.png", "convert -size 1x1 xc:red dot.png", true},
     {"16-bit PNG", "deep.png",
      "ffmpeg -v error -f lavfi -i testsrc2=s=96x64 -frames:v 1 -pix_fmt rgb48be deep.png", true},
