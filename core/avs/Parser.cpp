@@ -11,6 +11,10 @@ namespace {
 const std::map<std::string, char> kParamTypes = {
     {"clip", 'c'}, {"int", 'i'}, {"float", 'f'}, {"string", 's'}, {"bool", 'b'}, {"val", '.'}, {"var", '.'}};
 
+// Scripts nest expressions a few levels deep. A limit keeps a damaged or hostile script from
+// exhausting the stack here, in the evaluator and when its tree is freed.
+constexpr int kMaxNesting = 1000;
+
 class Parser {
 public:
     Parser(std::vector<Token> tokens, ParsedScript& script) : tokens_(std::move(tokens)), script_(script) {}
@@ -21,6 +25,23 @@ public:
     }
 
 private:
+    // Counts one more level of the expression tree for as long as the parse function that
+    // took it runs; loops that chain operators count each link.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser) : parser_(parser), saved_(parser.depth_) {}
+        ~Nesting() { parser_.depth_ = saved_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        void deeper() {
+            if (++parser_.depth_ > kMaxNesting) parser_.fail("expression nested too deeply");
+        }
+
+    private:
+        Parser& parser_;
+        int saved_;
+    };
+
     const Token& cur() const { return tokens_[index_]; }
     const Token& ahead(size_t n) const { return tokens_[std::min(index_ + n, tokens_.size() - 1)]; }
     bool at(TokenKind k) const { return cur().kind == k; }
@@ -55,6 +76,8 @@ private:
     }
 
     Block bracedBlock() {
+        Nesting nesting(*this);
+        nesting.deeper();
         skipNewlines();
         expectOp("{");
         Block b = block(true);
@@ -145,6 +168,8 @@ private:
     ExprPtr expression() { return conditional(); }
 
     ExprPtr conditional() {
+        Nesting nesting(*this);
+        nesting.deeper();
         ExprPtr cond = logicalOr();
         if (!atOp("?")) return cond;
         SourcePosition pos = cur().pos;
@@ -161,8 +186,10 @@ private:
     }
 
     ExprPtr logicalOr() {
+        Nesting nesting(*this);
         ExprPtr left = logicalAnd();
         while (atOp("||")) {
+            nesting.deeper();
             SourcePosition pos = take().pos;
             left = binary("||", std::move(left), logicalAnd(), pos);
         }
@@ -170,8 +197,10 @@ private:
     }
 
     ExprPtr logicalAnd() {
+        Nesting nesting(*this);
         ExprPtr left = comparison();
         while (atOp("&&")) {
+            nesting.deeper();
             SourcePosition pos = take().pos;
             left = binary("&&", std::move(left), comparison(), pos);
         }
@@ -194,7 +223,9 @@ private:
         std::vector<ExprPtr> operands;
         operands.push_back(std::move(first));
         std::vector<Token> ops;
+        Nesting nesting(*this);
         while (isComparison(cur())) {
+            nesting.deeper();
             ops.push_back(take());
             operands.push_back(addition(false));
         }
@@ -226,6 +257,8 @@ private:
     ExprPtr addition(bool negateFirst) {
         ExprPtr left = multiplication(negateFirst);
         if (atOp("+") || atOp("-") || atOp("++")) {
+            Nesting nesting(*this);
+            nesting.deeper();
             Token op = take();
             ExprPtr right = addition(op.text == "-");
             return binary(op.text == "++" ? "++" : "+", std::move(left), std::move(right), op.pos);
@@ -241,7 +274,9 @@ private:
             neg->a = std::move(left);
             left = std::move(neg);
         }
+        Nesting nesting(*this);
         while (atOp("*") || atOp("/") || atOp("%")) {
+            nesting.deeper();
             Token op = take();
             left = binary(op.text, std::move(left), unary(), op.pos);
         }
@@ -249,6 +284,8 @@ private:
     }
 
     ExprPtr unary() {
+        Nesting nesting(*this);
+        nesting.deeper();
         if (atOp("-") || atOp("!")) {
             Token op = take();
             auto e = node(ExprKind::Unary, op.pos);
@@ -265,7 +302,9 @@ private:
 
     ExprPtr postfix() {
         ExprPtr e = primary();
+        Nesting nesting(*this);
         while (atOp(".")) {
+            nesting.deeper();
             ++index_;
             SourcePosition pos = cur().pos;
             auto call = node(ExprKind::MethodCall, pos);
@@ -335,6 +374,7 @@ private:
 
     std::vector<Token> tokens_;
     size_t index_ = 0;
+    int depth_ = 0;
     ParsedScript& script_;
 };
 
