@@ -104,7 +104,9 @@ void ReadOptions(const SettingsLocation& location) {
     std::string dir = ini.GetString("Options", "DIR", "", 511);
     CopyText(general.outputFolder, dir.empty() ? location.defaultOutputFolder : dir);
     general.autoOpen = ini.GetInt("Options", "AutoOpen", 1);
-    general.autoShutDown = ini.GetInt("Options", "AutoShutDown", 1);
+    // Without a saved choice the computer is not shut down after a making: switching a user's
+    // machine off is never a default they could have expected on a first run.
+    general.autoShutDown = ini.GetInt("Options", "AutoShutDown", 0);
 
     store.slideShow = SlideShowOptions{};
     for (const SlideShowKey& row : kSlideShowKeys)

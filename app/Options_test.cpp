@@ -46,7 +46,7 @@ TEST_F(OptionsTest, DefaultsWithoutFile) {
     EXPECT_STREQ(general.outputFolder, "/program/");
     EXPECT_EQ(general.core, 1);
     EXPECT_EQ(general.autoOpen, 1);
-    EXPECT_EQ(general.autoShutDown, 1);
+    EXPECT_EQ(general.autoShutDown, 0);  // never shut down unless the user asked once
     const int expected[11] = {4, 5, 3, 12, 19, 0, 0, 1, 7, 4, 256};
     const int actual[11] = {show.outFmt, show.vCodec, show.vfr, show.vbr, show.size, show.aspect,
                             show.aCodec, show.ach, show.abr, show.asr, show.vol};

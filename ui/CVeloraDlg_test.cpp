@@ -177,12 +177,13 @@ TEST_F(MainWindowLayoutTest, FirstStartShowsTheDefaultChoices) {
     EXPECT_EQ(c.List(OptionList::Family)->currentText(), "MP4 Player");
     EXPECT_EQ(dialog.FormatFamily(), 5);
     EXPECT_EQ(Entries(c.List(OptionList::VideoCodec)), QStringList({"h264", "xvid", "mpeg4"}));
+    EXPECT_EQ(c.List(OptionList::VideoCodec)->currentText(), "h264");
     EXPECT_EQ(c.List(OptionList::FrameSize)->currentText(), "1920 X 1080");
     EXPECT_EQ(c.List(OptionList::VideoBitrate)->currentText(), "6000");
     EXPECT_EQ(c.volume->value(), 256);
     EXPECT_EQ(c.volumeLabel->text(), "Vol:100%");
     EXPECT_TRUE(c.openOutputFolder->isChecked());
-    EXPECT_TRUE(c.shutdown->isChecked());
+    EXPECT_FALSE(c.shutdown->isChecked());
     EXPECT_EQ(dialog.OutputFolder(), folder_.string() + "/");
     EXPECT_EQ(c.outputFolder->text().toStdString(), folder_.string() + "/");
     EXPECT_EQ(dialog.Stage(), 0);

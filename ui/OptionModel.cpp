@@ -10,6 +10,8 @@ using Texts = std::vector<std::string>;
 
 // The option texts are the program's vocabulary: the make job carries them to the converter
 // as they stand, so the spellings (including "Moive" and the blanks in the sizes) are fixed.
+constexpr int kDefaultFamilyIndex = 4;  // "MP4 Player", the first start's family
+
 const Texts kFamilies{
     "Window Moive(AVI/DVIX/XVID)", "Window Media Player(WMV/ASF/ZUNE)", "DVD/VCD/SVCD",
     "iPod/iPhone/AppleTV/iPad",    "MP4 Player",                        "Flash Player",
@@ -205,20 +207,29 @@ void OptionModel::FillCodecLists() {
                                        List(OptionList::AudioCodec).enabled};
 }
 
+// A saved index that its list does not have (the first start's video codec 5 of a three-codec
+// family, a hand-edited file, "-1" for a list left empty) takes the list's first entry: a list
+// without a selection would hand an empty codec or size to the making, which then fails.
+void OptionModel::SelectSaved(OptionList list, int index) {
+    const int count = static_cast<int>(List(list).entries.size());
+    Select(list, index >= 0 && index < count ? index : 0);
+}
+
 void OptionModel::Restore(const SlideShowOptions& saved) {
-    Select(OptionList::Family, saved.outFmt);
-    formatFamily_ = saved.outFmt + 1;
+    const int family = saved.outFmt >= 0 && saved.outFmt < static_cast<int>(kFamilies.size()) ? saved.outFmt : kDefaultFamilyIndex;
+    Select(OptionList::Family, family);
+    formatFamily_ = family + 1;
     FillCodecLists();
-    Select(OptionList::VideoBitrate, saved.vbr);
-    Select(OptionList::AudioBitrate, saved.abr);
-    Select(OptionList::SampleRate, saved.asr);
-    Select(OptionList::Aspect, saved.aspect);
+    SelectSaved(OptionList::VideoBitrate, saved.vbr);
+    SelectSaved(OptionList::AudioBitrate, saved.abr);
+    SelectSaved(OptionList::SampleRate, saved.asr);
+    SelectSaved(OptionList::Aspect, saved.aspect);
     SetVolume(saved.vol);
-    Select(OptionList::AudioCodec, saved.aCodec);
-    Select(OptionList::VideoCodec, saved.vCodec);
-    Select(OptionList::FrameRate, saved.vfr);
-    Select(OptionList::Channels, saved.ach);
-    Select(OptionList::FrameSize, saved.size);
+    SelectSaved(OptionList::AudioCodec, saved.aCodec);
+    SelectSaved(OptionList::VideoCodec, saved.vCodec);
+    SelectSaved(OptionList::FrameRate, saved.vfr);
+    SelectSaved(OptionList::Channels, saved.ach);
+    SelectSaved(OptionList::FrameSize, saved.size);
 }
 
 void OptionModel::SetFamily(int index) {

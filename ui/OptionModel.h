@@ -69,8 +69,8 @@ public:
     OptionModel();
 
     // Start-up: selects the saved family, fills its codec lists, selects every saved index
-    // (an index outside its list leaves the list without a selection) and the saved volume.
-    // No family default or codec rule runs.
+    // (an index outside its list selects the list's first entry; a family outside the nine
+    // selects "MP4 Player") and the saved volume. No family default or codec rule runs.
     void Restore(const SlideShowOptions& saved);
 
     // The user picked output family list entry `index`: formatFamily = index + 1, codec lists
@@ -108,6 +108,7 @@ private:
     OptionListState& Mutable(OptionList list);
     void FillCodecLists();
     void SelectText(OptionList list, const std::string& text);
+    void SelectSaved(OptionList list, int index);
     void ApplyVideoCodecRule();
     void ApplyAudioCodecRule();
     void ApplyFamilyDefaults();

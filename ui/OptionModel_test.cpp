@@ -198,12 +198,14 @@ TEST(OptionModelTest, RestoreSelectsSavedIndexesWithoutRunningRules) {
     model.Restore(saved);
     EXPECT_EQ(model.FormatFamily(), 5);
     EXPECT_EQ(model.List(OptionList::VideoCodec).entries.size(), 3u);
-    EXPECT_EQ(model.SelectedIndex(OptionList::VideoCodec), -1);   // index 5 of a 3-entry list
+    // The first start's video codec 5 does not exist in a 3-entry list: the first entry, so a
+    // Make never gets an empty codec.
+    EXPECT_EQ(model.SelectedText(OptionList::VideoCodec), "h264");
     EXPECT_EQ(model.SelectedText(OptionList::FrameSize), "1920 X 1080");
     EXPECT_EQ(model.SelectedText(OptionList::VideoBitrate), "6000");
     EXPECT_EQ(model.VolumeLabel(), "Vol:100%");
     SlideShowOptions back = model.Selections();
-    EXPECT_EQ(back.vCodec, -1);
+    EXPECT_EQ(back.vCodec, 0);
     EXPECT_EQ(back.outFmt, 4);
     EXPECT_EQ(back.size, 19);
     EXPECT_EQ(back.vol, 256);
@@ -212,6 +214,16 @@ TEST(OptionModelTest, RestoreSelectsSavedIndexesWithoutRunningRules) {
     EXPECT_EQ(model.SelectedText(OptionList::AudioCodec), "amr_nb");
     EXPECT_TRUE(model.IsEnabled(OptionList::Channels));   // the AMR rule did not run
     EXPECT_EQ(model.VolumeLabel(), "Vol:39%");
+
+    // Hand-edited or damaged files: no list is left empty, the family falls back to MP4 Player.
+    model.Restore({42, -1, 99, -1, 99, -1, 7, -1, 99, -1, 256});
+    EXPECT_EQ(model.FormatFamily(), 5);
+    EXPECT_EQ(model.SelectedIndex(OptionList::Family), 4);
+    for (OptionList list : kAllOptionLists) {
+        if (list != OptionList::Family) {
+            EXPECT_EQ(model.SelectedIndex(list), 0) << ControlId(list);
+        }
+    }
 }
 
 }  // namespace
