@@ -52,6 +52,9 @@ int LeadingDigitsValue(const QString& text) {
 CSlideSetDlg::CSlideSetDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Slide Settings");
     subtitleEdit_ = new QLineEdit(this);
+    // Room for a whole subtitle line: a short box hides most of what the user typed.
+    subtitleEdit_->setMinimumWidth(subtitleEdit_->fontMetrics().averageCharWidth() * 48);
+    subtitleEdit_->setMaxLength(255);
     expositionEdit_ = new QLineEdit(this);
     durationEdit_ = new QLineEdit(this);
     // Digits only, like a number edit; how large a typed value is stays the user's business.
