@@ -17,6 +17,5 @@ make_demo() {
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   make_demo
 else
-  # The window is not built yet; until it is, a display gets the demo slideshow as well.
-  make_demo
+  exec build/bin/velora "$@"
 fi
