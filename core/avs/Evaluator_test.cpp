@@ -289,10 +289,10 @@ std::string Repeated(const std::string& piece, int times) {
 // Deeply nested or endlessly chained expressions are refused with a message; the depth any
 // real script uses, and a good deal more, still evaluates.
 TEST(ScriptErrors, NestingHasALimitInsteadOfOverflowingTheStack) {
-    const std::string parentheses = Repeated("(", 200) + "7" + Repeated(")", 200);
-    const std::string sum = "0" + Repeated(" + 1", 400), product = "1" + Repeated(" * 1", 400);
-    const std::string negations = Repeated("-", 400) + "3";
-    ExpectValues({{parentheses.c_str(), 7}, {sum.c_str(), 400}, {product.c_str(), 1}, {negations.c_str(), 3}});
+    const std::string parentheses = Repeated("(", 100) + "7" + Repeated(")", 100);
+    const std::string sum = "0" + Repeated(" + 1", 200), product = "1" + Repeated(" * 1", 200);
+    const std::string negations = Repeated("-", 200) + "3";
+    ExpectValues({{parentheses.c_str(), 7}, {sum.c_str(), 200}, {product.c_str(), 1}, {negations.c_str(), 3}});
     for (const std::string& script :
          {"x = " + Repeated("(", 50000) + "1" + Repeated(")", 50000), "x = 1" + Repeated(" + 1", 100000),
           "x = 1" + Repeated(" * 1", 100000), "x = 1" + Repeated(" || 1", 100000), "x = " + Repeated("!", 100000) + "1",

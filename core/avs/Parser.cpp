@@ -13,7 +13,7 @@ const std::map<std::string, char> kParamTypes = {
 
 // Scripts nest expressions a few levels deep. A limit keeps a damaged or hostile script from
 // exhausting the stack here, in the evaluator and when its tree is freed.
-constexpr int kMaxNesting = 1000;
+constexpr int kMaxNesting = 256;
 
 class Parser {
 public:
