@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, libFuzzer, address and undefined-behaviour sanitizers in
-# build-fuzz and runs each for a while (FUZZ_SECONDS, default 180), starting from small seed
+# build-fuzz and runs each for a while (FUZZ_SECONDS, default 180; inputs up to FUZZ_MAX_LEN
+# bytes, default 16384, so deep nesting is reached), starting from small seed
 # inputs. Crashes are left as crash-* files in build-fuzz/fuzz-runs/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,6 +46,6 @@ for target in ${FUZZ_TARGETS:-script_parse_fuzz script_eval_fuzz picture_fuzz eb
   seeds "$target" "$work/seeds"
   echo "== $target for $seconds s"
   (cd "$work" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-     "$root/$build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 -print_final_stats=1 \
+     "$root/$build/fuzz/$target" -max_total_time="$seconds" -max_len="${FUZZ_MAX_LEN:-16384}" -rss_limit_mb=2048 -timeout=25 -print_final_stats=1 \
      corpus seeds 2>&1 | tee "$target.log" | grep -E "^#[0-9]+.*(INITED|DONE|pulse)|ERROR|SUMMARY|stat::" || true)
 done
