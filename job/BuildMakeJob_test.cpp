@@ -133,6 +133,14 @@ TEST_F(BuildMakeJobTest, TextsAreCutToTheirFields) {
     EXPECT_EQ(std::string(job.slides[0].subtitle), std::string(255, 's'));
     EXPECT_EQ(std::string(job.aspect), std::string(255, 'a'));
     EXPECT_EQ(std::string(job.videoCodec), std::string(1024, 'v'));
+    ReleaseSlides(job);
+
+    // 200 two-byte letters are 400 bytes: the cut falls between letters, never inside one.
+    std::string letters;
+    for (int k = 0; k < 200; ++k) letters += "\xC3\xA9";
+    in.slides[0].subtitle = letters;
+    ASSERT_EQ(BuildMakeJob(in, job).outcome, BuildOutcome::Built);
+    EXPECT_EQ(std::string(job.slides[0].subtitle), letters.substr(0, 254));
 }
 
 TEST_F(BuildMakeJobTest, MissingPictureStopsAtTheFirstInListOrder) {

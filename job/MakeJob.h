@@ -52,12 +52,16 @@ inline void ReleaseSlides(MakeJob& job) {
     job.slides = nullptr;
 }
 
-// Copies text into a fixed field, cut to the field and always terminated.
+// Copies text into a fixed field, cut to the field and always terminated. A cut never splits a
+// UTF-8 character: half a character would reach the subtitle file as a broken byte sequence.
 template <int N>
 void CopyField(char (&field)[N], const char* text) {
     int i = 0;
-    if (text)
+    if (text) {
         for (; i < N - 1 && text[i]; ++i) field[i] = text[i];
+        if (text[i])
+            while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+    }
     field[i] = '\0';
 }
 
