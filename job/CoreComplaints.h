@@ -20,6 +20,8 @@ public:
     // The core's first "vcore: error: " line without the mark, or "the conversion core was
     // stopped by signal N" for a core that was killed; empty while every run went well.
     const std::string& First() const { return first_; }
+    // Forgets the last making's complaint before the next one starts.
+    void Clear() { first_.clear(); }
 
 private:
     platform::ProcessRunner* runner_;

@@ -91,7 +91,11 @@ public:
     bool OpenOutputFolderChecked() override { return dialog_.controls_.openOutputFolder->isChecked(); }
     bool ShutdownChecked() override { return dialog_.controls_.shutdown->isChecked(); }
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override {
-        dialog_.ShowMessage(QString::fromStdString(text), QString::fromStdString(caption), icon);
+        // A failed making says which picture or music file the conversion core refused, and why.
+        std::string shown = text;
+        if (icon == MessageIcon::Error && !dialog_.coreRuns_.First().empty())
+            shown += "\n\nThe conversion core reported: " + dialog_.coreRuns_.First();
+        dialog_.ShowMessage(QString::fromStdString(shown), QString::fromStdString(caption), icon);
     }
     void SetProgressPosition(int position) override { dialog_.controls_.progress->SetPos(position); }
     void SetProgressText(const std::string& text) override {
@@ -168,7 +172,8 @@ void CVeloraDlg::InitDialog() {
 
     EncoderInit init{options_.core == 1 ? 1 : 0, ShowEncoderProgress, workerWindow_.get(), 0, {}};
     CopyField(init.programFolder, environment_.programFolder.c_str());
-    encoder_.CreateEncoder(&init, environment_.processes ? *environment_.processes : platform::SystemProcesses());
+    coreRuns_.Use(environment_.processes ? *environment_.processes : platform::SystemProcesses());
+    encoder_.CreateEncoder(&init, coreRuns_);
 }
 
 void CVeloraDlg::ConnectCommands() {
@@ -402,6 +407,7 @@ void CVeloraDlg::StartWorker(int (*run)(WorkerContext&)) {
 void CVeloraDlg::OnMake() {
     if (WorkerActive()) return;
     if (!BuildJob()) return;
+    coreRuns_.Clear();
     busy_ = 1;
     StartWorker(RunMakingWorker);
 }
@@ -414,6 +420,7 @@ void CVeloraDlg::OnPreview() {
         stage_ = kStageIdle;
         return;
     }
+    coreRuns_.Clear();
     StartWorker(RunPreviewWorker);
 }
 

@@ -16,6 +16,7 @@
 
 #include "COMMON/CEncoderCntl.h"
 #include "app/Options.h"
+#include "job/CoreComplaints.h"
 #include "job/MakeJob.h"
 #include "job/MakingWindow.h"
 #include "job/WorkerContext.h"
@@ -133,6 +134,7 @@ private:
     std::string outputFolder_;
 
     MakeJob job_{};
+    CoreComplaints coreRuns_{platform::SystemProcesses()};
     CEncoderCntl encoder_;
     std::atomic<int> busy_{0};
     std::atomic<int> stage_{kStageIdle};

@@ -132,6 +132,29 @@ TEST_F(MakingFromTheWindowTest, MakeRunsTheConversionCoreAndReportsTheFinish) {
     EXPECT_TRUE(opened_.empty());   // "Open Output Directory after finished" was not checked
 }
 
+TEST_F(MakingFromTheWindowTest, ARefusedPictureIsNamedInTheFailureMessage) {
+    CVeloraDlg dialog(Environment());
+    Pick(dialog.Controls().List(OptionList::Family), 4);
+    FillTheWindow(dialog);
+    // The picture is still there, but it is no picture: the conversion core refuses it.
+    const fs::path broken = folder_ / "two.jpg";
+    ASSERT_TRUE(fs::exists(broken));
+    std::ofstream(broken, std::ios::trunc) << "not a picture\n";
+
+    dialog.Controls().make->click();
+    auto failed = [&] {
+        for (const testing::ShownMessage& message : messages_)
+            if (message.text.startsWith("Can not Build Photo SlideShow!")) return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(failed, kMakingTimeoutMs)) << (messages_.empty() ? "no message" : messages_.back().text.toStdString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.WorkerActive(); }, 10000));
+    const std::string text = messages_.back().text.toStdString();
+    EXPECT_EQ(messages_.back().caption, "Error");
+    EXPECT_NE(text.find("The conversion core reported: "), std::string::npos) << text;
+    EXPECT_NE(text.find("two.jpg"), std::string::npos) << text;
+}
+
 TEST_F(MakingFromTheWindowTest, AMissingPictureStopsMakeBeforeAnyWorker) {
     CVeloraDlg dialog(Environment());
     FillTheWindow(dialog);
