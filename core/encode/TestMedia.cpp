@@ -10,18 +10,18 @@
 
 namespace vcore::test {
 
-TestClip::TestClip(const TestClipSpec& spec) : spec_(spec) {
-    info_.width = spec.width;
-    info_.height = spec.height;
-    info_.pixelType = spec.pixelType;
-    info_.fpsNum = spec.fpsNum;
-    info_.fpsDen = spec.fpsDen;
-    info_.numFrames = spec.frames;
-    if (spec.audioRate > 0) {
-        info_.audioRate = spec.audioRate;
-        info_.channels = spec.channels;
-        info_.sampleType = spec.sampleType;
-        info_.numAudioSamples = int64_t(spec.frames) * spec.audioRate * spec.fpsDen / spec.fpsNum;
+TestClip::TestClip(const TestClipSpec& shape) : shape_(shape) {
+    info_.width = shape.width;
+    info_.height = shape.height;
+    info_.pixelType = shape.pixelType;
+    info_.fpsNum = shape.fpsNum;
+    info_.fpsDen = shape.fpsDen;
+    info_.numFrames = shape.frames;
+    if (shape.audioRate > 0) {
+        info_.audioRate = shape.audioRate;
+        info_.channels = shape.channels;
+        info_.sampleType = shape.sampleType;
+        info_.numAudioSamples = int64_t(shape.frames) * shape.audioRate * shape.fpsDen / shape.fpsNum;
     }
 }
 
@@ -31,16 +31,16 @@ FrameRef TestClip::getFrame(int n) {
         std::lock_guard lock(mutex_);
         requested_.push_back(n);
     }
-    auto frame = std::make_shared<Frame>(spec_.width, spec_.height, spec_.pixelType);
-    int bar = (n * 8) % spec_.width;
+    auto frame = std::make_shared<Frame>(shape_.width, shape_.height, shape_.pixelType);
+    int bar = (n * 8) % shape_.width;
     for (int p = 0; p < frame->planeCount(); ++p) {
         bool chroma = p > 0;
         for (int y = 0; y < frame->planeHeight(p); ++y) {
             uint8_t* row = frame->data(p) + size_t(y) * frame->pitch(p);
             std::memset(row, chroma ? 128 : 90, frame->rowSize(p));
             if (!chroma) {
-                int scale = frame->rowSize(0) / spec_.width;  // bytes per pixel of plane 0
-                for (int x = bar; x < std::min(spec_.width, bar + 8); ++x)
+                int scale = frame->rowSize(0) / shape_.width;  // bytes per pixel of plane 0
+                for (int x = bar; x < std::min(shape_.width, bar + 8); ++x)
                     std::memset(row + x * scale, 235, scale);
             }
         }
@@ -53,8 +53,8 @@ void TestClip::getAudio(void* buffer, int64_t start, int64_t count) {
     for (int64_t k = 0; k < count; ++k) {
         int64_t t = start + k;
         double v = 0;
-        if (spec_.toneAmplitude > 0 && t >= 0 && t < info_.numAudioSamples)
-            v = spec_.toneAmplitude * std::sin(2 * M_PI * 440.0 * double(t) / info_.audioRate);
+        if (shape_.toneAmplitude > 0 && t >= 0 && t < info_.numAudioSamples)
+            v = shape_.toneAmplitude * std::sin(2 * M_PI * 440.0 * double(t) / info_.audioRate);
         for (int c = 0; c < ch; ++c) {
             if (info_.sampleType == SampleType::Float)
                 static_cast<float*>(buffer)[k * ch + c] = float(v);

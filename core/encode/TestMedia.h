@@ -24,14 +24,14 @@ struct TestClipSpec {
 
 class TestClip : public Clip {
 public:
-    explicit TestClip(const TestClipSpec& spec);
+    explicit TestClip(const TestClipSpec& shape);
     const VideoInfo& info() const override { return info_; }
     FrameRef getFrame(int n) override;
     void getAudio(void* buffer, int64_t start, int64_t count) override;
     std::vector<int> requestedFrames() const;
 
 private:
-    TestClipSpec spec_;
+    TestClipSpec shape_;
     VideoInfo info_;
     mutable std::mutex mutex_;
     std::vector<int> requested_;

@@ -165,9 +165,9 @@ std::string FormatNumberedName(const std::string& filter, const std::string& pat
         i += std::strspn(pattern.c_str() + i, "0123456789");
         if (i >= pattern.size() || !std::strchr("diuxX", pattern[i]) || ++conversions > 1)
             FilterError(filter, "the file name \"" + pattern + "\" may hold one integer conversion such as %06d");
-        std::string spec = pattern.substr(begin, i - begin + 1);
+        std::string conversion = pattern.substr(begin, i - begin + 1);
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), n);
+        std::snprintf(buffer, sizeof buffer, conversion.c_str(), n);
         out += buffer;
     }
     return out;
