@@ -160,7 +160,8 @@ inline fs::path FreshFolder() {
 
 // A shell script in the program folder in place of vcore.exe: it leaves a nested folder in the
 // work folder (its current folder), an empty throw-away file for the frame pass and the chosen
-// output for the final encode.
+// output for the final encode. The frame pass takes a moment, as a real one does, so the
+// progress animation (an idle-priority thread) always gets to show its text.
 inline void InstallStandInCore(const std::string& programFolder, CoreOutput output) {
     const char* finalEncode = output == CoreOutput::Video       ? "printf 'not empty' > \"$out\""
                               : output == CoreOutput::ZeroBytes ? ": > \"$out\""
@@ -170,7 +171,7 @@ inline void InstallStandInCore(const std::string& programFolder, CoreOutput outp
                            "out=\n"
                            "while [ $# -gt 0 ]; do [ \"$1\" = -y ] && out=\"$2\"; shift; done\n"
                            "mkdir -p frames/deeper && echo frame > frames/deeper/velora000000.ebmp\n"
-                           "case \"$out\" in *.mpg) : > \"$out\" ;; *) "
+                           "case \"$out\" in *.mpg) sleep 0.3; : > \"$out\" ;; *) "
                         << finalEncode << " ;; esac\n";
     fs::permissions(core, fs::perms::owner_all);
 }
