@@ -17,6 +17,7 @@
 #include "job/MakingWorker.h"
 #include "platform/Shutdown.h"
 #include "platform/ThreadPriority.h"
+#include "ui/JobChoices.h"
 
 namespace velora {
 
@@ -91,10 +92,6 @@ std::string PickCodec(OptionModel& model, const BatchArguments& arguments, const
     if (index < 0) return NotInList(model, word, arguments.Value(word), list);
     (model.*pick)(index);
     return {};
-}
-
-OptionChoice Choice(const OptionModel& model, OptionList list) {
-    return {model.SelectedIndex(list), model.SelectedText(list)};
 }
 
 std::string WithSeparator(std::string folder) {
@@ -241,15 +238,7 @@ int BatchRun::Run(const std::vector<std::string>& words) {
 
     MakeJobInputs inputs;
     inputs.slides = slides.rows;
-    inputs.videoCodec = Choice(model, OptionList::VideoCodec);
-    inputs.audioCodec = Choice(model, OptionList::AudioCodec);
-    inputs.frameRate = Choice(model, OptionList::FrameRate);
-    inputs.videoBitrate = Choice(model, OptionList::VideoBitrate);
-    inputs.frameSize = Choice(model, OptionList::FrameSize);
-    inputs.aspect = Choice(model, OptionList::Aspect);
-    inputs.audioBitrate = Choice(model, OptionList::AudioBitrate);
-    inputs.sampleRate = Choice(model, OptionList::SampleRate);
-    inputs.channels = Choice(model, OptionList::Channels);
+    TakeOptionChoices(model, inputs);
     inputs.volume = model.Volume();
     inputs.formatFamily = model.FormatFamily();
     inputs.stage = kStageIdle;

@@ -35,6 +35,7 @@
 #include "platform/ThreadPriority.h"
 #include "ui/AboutDlg.h"
 #include "ui/AppIcon.h"
+#include "ui/JobChoices.h"
 #include "ui/CReportCtrl.h"
 #include "ui/CSlideSetDlg.h"
 #include "ui/CTextProgressCtrl.h"
@@ -67,10 +68,6 @@ constexpr HelpPage kHelpPages[] = {
 // The encoder reports no progress during a making or preview; should it ever, the bar shows it.
 void ShowEncoderProgress(int32_t percent, void* user) {
     if (user) static_cast<MakingWindow*>(user)->SetProgressPosition(percent);
-}
-
-OptionChoice ChoiceOf(const OptionModel& model, OptionList list) {
-    return {model.SelectedIndex(list), model.SelectedText(list)};
 }
 
 QStringList LocalFiles(const QMimeData* mime) {
@@ -366,15 +363,7 @@ bool CVeloraDlg::BuildJob() {
     for (int row = 0; row < list.GetRowCount(All); ++row)
         inputs.slides.push_back({list.GetCellText(row, 0).toStdString(), list.GetCellText(row, 1).toStdString(),
                                  list.GetCellText(row, 2).toStdString(), list.GetCellText(row, 3).toStdString()});
-    inputs.videoCodec = ChoiceOf(model_, OptionList::VideoCodec);
-    inputs.audioCodec = ChoiceOf(model_, OptionList::AudioCodec);
-    inputs.frameRate = ChoiceOf(model_, OptionList::FrameRate);
-    inputs.videoBitrate = ChoiceOf(model_, OptionList::VideoBitrate);
-    inputs.frameSize = ChoiceOf(model_, OptionList::FrameSize);
-    inputs.aspect = ChoiceOf(model_, OptionList::Aspect);
-    inputs.audioBitrate = ChoiceOf(model_, OptionList::AudioBitrate);
-    inputs.sampleRate = ChoiceOf(model_, OptionList::SampleRate);
-    inputs.channels = ChoiceOf(model_, OptionList::Channels);
+    TakeOptionChoices(model_, inputs);
     inputs.volume = controls_.volume->value();
     musicPath_ = controls_.musicPath->text().toStdString();
     inputs.musicPath = musicPath_;
