@@ -1,4 +1,5 @@
 #include "core/encode/AudioCodec.h"
+#include "core/avs/LibavError.h"
 
 #include "core/avs/Clip.h"
 
@@ -10,12 +11,6 @@ extern "C" {
 namespace vcore {
 
 namespace {
-
-std::string errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 class LibavAudioCodec : public AudioCodec {
 public:
@@ -34,7 +29,7 @@ public:
         if (rc < 0) {
             release();
             throw Error(std::string("cannot open the ") + plan.encoder->name + " sound encoder at " + std::to_string(plan.sampleRate) +
-                        " Hz, " + std::to_string(plan.channels) + " channels, " + std::to_string(plan.bitrate) + " b/s (" + errorText(rc) + ")");
+                        " Hz, " + std::to_string(plan.channels) + " channels, " + std::to_string(plan.bitrate) + " b/s (" + LibavErrorText(rc) + ")");
         }
     }
     ~LibavAudioCodec() override { release(); }
@@ -47,12 +42,12 @@ public:
 
     void encode(const AVFrame* frame, const PacketSink& sink) override {
         int rc = avcodec_send_frame(ctx_, frame);
-        if (rc < 0 && rc != AVERROR_EOF) throw Error(std::string("the ") + ctx_->codec->name + " sound encoder failed (" + errorText(rc) + ")");
+        if (rc < 0 && rc != AVERROR_EOF) throw Error(std::string("the ") + ctx_->codec->name + " sound encoder failed (" + LibavErrorText(rc) + ")");
         while ((rc = avcodec_receive_packet(ctx_, packet_)) == 0) {
             sink(packet_);
             av_packet_unref(packet_);
         }
-        if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF) throw Error(std::string("the ") + ctx_->codec->name + " sound encoder failed (" + errorText(rc) + ")");
+        if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF) throw Error(std::string("the ") + ctx_->codec->name + " sound encoder failed (" + LibavErrorText(rc) + ")");
     }
 
 private:

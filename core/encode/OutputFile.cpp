@@ -1,4 +1,5 @@
 #include "core/encode/OutputFile.h"
+#include "core/avs/LibavError.h"
 
 #include "core/avs/Clip.h"
 
@@ -18,12 +19,6 @@ extern "C" {
 namespace vcore {
 
 namespace {
-
-std::string errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 // The one temporary file of this process, for the signal handler (which may only unlink).
 char gPartialPath[4096];
@@ -65,11 +60,11 @@ OutputFile::OutputFile(const std::string& path, const AVOutputFormat* format, bo
     int rc = avformat_alloc_output_context2(&context_, format, nullptr, path.c_str());
     if (rc < 0 || !context_) {
         discard();
-        throw Error("cannot set up the " + std::string(format->name) + " container (" + errorText(rc) + ")");
+        throw Error("cannot set up the " + std::string(format->name) + " container (" + LibavErrorText(rc) + ")");
     }
     if (!(format->flags & AVFMT_NOFILE) && (rc = avio_open(&context_->pb, temporaryPath_.c_str(), AVIO_FLAG_WRITE)) < 0) {
         discard();
-        throw Error("cannot write '" + temporaryPath_ + "' (" + errorText(rc) + ")");
+        throw Error("cannot write '" + temporaryPath_ + "' (" + LibavErrorText(rc) + ")");
     }
 }
 
@@ -89,7 +84,7 @@ void OutputFile::discard() {
 
 void OutputFile::writeHeader(AVDictionary** options) {
     int rc = avformat_write_header(context_, options);
-    if (rc < 0) throw Error("cannot start the " + std::string(context_->oformat->name) + " container (" + errorText(rc) + ")");
+    if (rc < 0) throw Error("cannot start the " + std::string(context_->oformat->name) + " container (" + LibavErrorText(rc) + ")");
     headerWritten_ = true;
 }
 
@@ -97,16 +92,16 @@ void OutputFile::writePacket(AVPacket* packet, AVStream* stream, AVRational code
     packet->stream_index = stream->index;
     av_packet_rescale_ts(packet, codecTimeBase, stream->time_base);
     int rc = av_interleaved_write_frame(context_, packet);
-    if (rc < 0) throw Error("cannot write to '" + path_ + "' (" + errorText(rc) + ")");
+    if (rc < 0) throw Error("cannot write to '" + path_ + "' (" + LibavErrorText(rc) + ")");
 }
 
 void OutputFile::finish() {
     int rc = av_write_trailer(context_);
-    if (rc < 0) throw Error("cannot finish '" + path_ + "' (" + errorText(rc) + ")");
+    if (rc < 0) throw Error("cannot finish '" + path_ + "' (" + LibavErrorText(rc) + ")");
     if (context_->pb) {
         avio_flush(context_->pb);
-        if (context_->pb->error < 0) throw Error("cannot write to '" + path_ + "' (" + errorText(context_->pb->error) + ")");
-        if ((rc = avio_closep(&context_->pb)) < 0) throw Error("cannot close '" + path_ + "' (" + errorText(rc) + ")");
+        if (context_->pb->error < 0) throw Error("cannot write to '" + path_ + "' (" + LibavErrorText(context_->pb->error) + ")");
+        if ((rc = avio_closep(&context_->pb)) < 0) throw Error("cannot close '" + path_ + "' (" + LibavErrorText(rc) + ")");
     }
     if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0)
         throw Error("cannot rename the finished output to '" + path_ + "': " + std::strerror(errno));

@@ -1,4 +1,5 @@
 #include "core/encode/PictureEncoder.h"
+#include "core/avs/LibavError.h"
 
 #include "core/avs/Clip.h"
 #include "core/encode/EncoderTuning.h"
@@ -13,12 +14,6 @@ extern "C" {
 namespace vcore {
 
 namespace {
-
-std::string errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 }  // namespace
 
@@ -65,7 +60,7 @@ PictureEncoder::PictureEncoder(const VideoPlan& plan, const EncodeSettings& s, O
     if (rc < 0) {
         avcodec_free_context(&ctx_);
         throw Error(std::string("cannot open the ") + plan.encoder->name + " video encoder at " + std::to_string(plan.width) + "x" +
-                    std::to_string(plan.height) + " (" + errorText(rc) + ")");
+                    std::to_string(plan.height) + " (" + LibavErrorText(rc) + ")");
     }
     stream_ = avformat_new_stream(oc, nullptr);
     packet_ = av_packet_alloc();
@@ -86,12 +81,12 @@ PictureEncoder::~PictureEncoder() {
 
 void PictureEncoder::encode(const AVFrame* frame) {
     int rc = avcodec_send_frame(ctx_, frame);
-    if (rc < 0 && rc != AVERROR_EOF) throw Error(std::string("the ") + ctx_->codec->name + " video encoder failed (" + errorText(rc) + ")");
+    if (rc < 0 && rc != AVERROR_EOF) throw Error(std::string("the ") + ctx_->codec->name + " video encoder failed (" + LibavErrorText(rc) + ")");
     while ((rc = avcodec_receive_packet(ctx_, packet_)) == 0) {
         output_.writePacket(packet_, stream_, ctx_->time_base);
         av_packet_unref(packet_);
     }
-    if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF) throw Error(std::string("the ") + ctx_->codec->name + " video encoder failed (" + errorText(rc) + ")");
+    if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF) throw Error(std::string("the ") + ctx_->codec->name + " video encoder failed (" + LibavErrorText(rc) + ")");
 }
 
 }  // namespace vcore

@@ -1,6 +1,7 @@
 // Sound of any file libavformat reads (the music of a show): decoded in order and handed out
 // as interleaved float at the file's own rate; rate and channel changes happen at the encoder.
 #include "core/encode/SoundSource.h"
+#include "core/avs/LibavError.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -17,12 +18,6 @@ extern "C" {
 namespace vcore {
 
 namespace {
-
-std::string errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 class SoundFileSource : public SoundSource {
 public:
@@ -72,7 +67,7 @@ private:
 
     [[noreturn]] void fail(const std::string& what, int code) {
         release();  // the destructor does not run when the constructor throws
-        throw Error("sound file '" + path_ + "' " + what + (code < 0 ? " (" + errorText(code) + ")" : ""));
+        throw Error("sound file '" + path_ + "' " + what + (code < 0 ? " (" + LibavErrorText(code) + ")" : ""));
     }
 
     void decodeMore() {
@@ -90,7 +85,7 @@ private:
             ended_ = true;
             return;
         }
-        if (rc != AVERROR(EAGAIN)) throw Error("sound file '" + path_ + "' cannot be decoded (" + errorText(rc) + ")");
+        if (rc != AVERROR(EAGAIN)) throw Error("sound file '" + path_ + "' cannot be decoded (" + LibavErrorText(rc) + ")");
         while ((rc = av_read_frame(format_, packet_)) >= 0 && packet_->stream_index != stream_) av_packet_unref(packet_);
         // A damaged packet in a long music file costs a moment of sound, not the whole show.
         avcodec_send_packet(decoder_, rc >= 0 ? packet_ : nullptr);

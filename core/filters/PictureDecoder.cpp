@@ -1,4 +1,5 @@
 #include "core/filters/PictureDecoder.h"
+#include "core/avs/LibavError.h"
 
 #include <turbojpeg.h>
 
@@ -35,12 +36,6 @@ struct CodecCloser { void operator()(AVCodecContext* c) const { avcodec_free_con
 struct FrameFreer { void operator()(AVFrame* f) const { av_frame_free(&f); } };
 struct PacketFreer { void operator()(AVPacket* p) const { av_packet_free(&p); } };
 struct SwsFreer { void operator()(SwsContext* s) const { sws_freeContext(s); } };
-
-std::string AvError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
     throw Error("ImageSource: cannot read \"" + path + "\": " + why);
@@ -110,7 +105,7 @@ std::string Reason(int code) {
     if (code == AVERROR(EINVAL))
         return "damaged, or larger than this program can decode (" + std::to_string(kMaxDecodedPixels >> 20) +
                " megapixels)";
-    return AvError(code);
+    return LibavErrorText(code);
 }
 
 Decoded DecodeFirstFrame(const std::string& path, int reduction) {
@@ -121,7 +116,7 @@ Decoded DecodeFirstFrame(const std::string& path, int reduction) {
     AVFormatContext* rawFormat = nullptr;
     int rc = avformat_open_input(&rawFormat, path.c_str(), nullptr, &options);
     av_dict_free(&options);
-    if (rc < 0) Fail(path, AvError(rc));
+    if (rc < 0) Fail(path, LibavErrorText(rc));
     std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
     int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (stream < 0) Fail(path, "no picture in the file");
@@ -134,7 +129,7 @@ Decoded DecodeFirstFrame(const std::string& path, int reduction) {
     ctx->thread_count = 1;
     if (reduction > 0 && codec->max_lowres > 0) ctx->lowres = std::min(reduction, int(codec->max_lowres));
     ctx->max_pixels = kMaxDecodedPixels;
-    if ((rc = avcodec_open2(ctx.get(), codec, nullptr)) < 0) Fail(path, AvError(rc));
+    if ((rc = avcodec_open2(ctx.get(), codec, nullptr)) < 0) Fail(path, LibavErrorText(rc));
 
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     Decoded result;

@@ -1,4 +1,5 @@
 #include "core/plugins/MpaSourceClip.h"
+#include "core/avs/LibavError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,11 +20,6 @@ constexpr int64_t kSeekAheadSeconds = 10;
 // Samples kept before the last request, so that slightly overlapping requests need no seek.
 constexpr int64_t kKeepBehindSeconds = 1;
 
-std::string AvError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 }  // namespace
 
 MpaSourceClip::MpaSourceClip(const std::string& path, bool normalize) : path_(path) {
@@ -32,16 +28,16 @@ MpaSourceClip::MpaSourceClip(const std::string& path, bool normalize) : path_(pa
         return Error("MPASource: cannot read \"" + path + "\": " + why);
     };
     int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
-    if (rc < 0) throw fail(AvError(rc));
-    if ((rc = avformat_find_stream_info(format_, nullptr)) < 0) throw fail(AvError(rc));
+    if (rc < 0) throw fail(LibavErrorText(rc));
+    if ((rc = avformat_find_stream_info(format_, nullptr)) < 0) throw fail(LibavErrorText(rc));
     const AVCodec* codec = nullptr;
     stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (stream_ < 0 || !codec) throw fail("no sound in the file");
     AVStream* stream = format_->streams[stream_];
     decoder_ = avcodec_alloc_context3(codec);
     if (!decoder_) throw fail("out of memory");
-    if ((rc = avcodec_parameters_to_context(decoder_, stream->codecpar)) < 0) throw fail(AvError(rc));
-    if ((rc = avcodec_open2(decoder_, codec, nullptr)) < 0) throw fail(AvError(rc));
+    if ((rc = avcodec_parameters_to_context(decoder_, stream->codecpar)) < 0) throw fail(LibavErrorText(rc));
+    if ((rc = avcodec_open2(decoder_, codec, nullptr)) < 0) throw fail(LibavErrorText(rc));
     if (decoder_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&decoder_->ch_layout, decoder_->ch_layout.nb_channels);
     if (decoder_->sample_rate <= 0 || decoder_->ch_layout.nb_channels <= 0) throw fail("no sound format");
@@ -49,7 +45,7 @@ MpaSourceClip::MpaSourceClip(const std::string& path, bool normalize) : path_(pa
     if ((rc = swr_alloc_set_opts2(&converter_, &decoder_->ch_layout, AV_SAMPLE_FMT_FLT, decoder_->sample_rate,
                                   &decoder_->ch_layout, decoder_->sample_fmt, decoder_->sample_rate, 0, nullptr)) < 0 ||
         (rc = swr_init(converter_)) < 0)
-        throw fail(AvError(rc));
+        throw fail(LibavErrorText(rc));
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     if (!frame_ || !packet_) throw fail("out of memory");
@@ -152,7 +148,7 @@ bool MpaSourceClip::decodeNextFrame() {
             endOfStream_ = true;
             break;
         }
-        if (rc != AVERROR(EAGAIN)) throw Error("MPASource: decoding \"" + path_ + "\" failed: " + AvError(rc));
+        if (rc != AVERROR(EAGAIN)) throw Error("MPASource: decoding \"" + path_ + "\" failed: " + LibavErrorText(rc));
         rc = av_read_frame(format_, packet_);
         if (rc < 0) {
             avcodec_send_packet(decoder_, nullptr);  // drain what the decoder still holds
@@ -162,7 +158,7 @@ bool MpaSourceClip::decodeNextFrame() {
             rc = avcodec_send_packet(decoder_, packet_);
             // A damaged packet in a long music file costs a moment of sound, not the whole show.
             if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_INVALIDDATA)
-                throw Error("MPASource: decoding \"" + path_ + "\" failed: " + AvError(rc));
+                throw Error("MPASource: decoding \"" + path_ + "\" failed: " + LibavErrorText(rc));
         }
         av_packet_unref(packet_);
     }
