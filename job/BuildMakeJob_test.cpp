@@ -1,5 +1,7 @@
 #include "job/BuildMakeJob.h"
 
+#include "job/AviDefaultInputs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,20 +31,8 @@ protected:
 
     // The AVI family's defaults with one slide of 5 s + 2 s.
     MakeJobInputs Inputs() {
-        MakeJobInputs in;
+        MakeJobInputs in = testing::AviDefaultInputs((folder / "out").string() + "/");
         in.slides = {{Picture("a.jpg"), "5", "2", "first"}};
-        in.videoCodec = {1, "divx"};
-        in.audioCodec = {0, "mp3"};
-        in.frameRate = {3, "23.97"};
-        in.videoBitrate = {8, "1150"};
-        in.frameSize = {10, "352 X 240"};
-        in.aspect = {0, "4:3"};
-        in.audioBitrate = {7, "112"};
-        in.sampleRate = {4, "44100"};
-        in.channels = {1, "Stereo"};
-        in.volume = 256;
-        in.outputFolder = (folder / "out").string() + "/";
-        in.formatFamily = 1;
         return in;
     }
 

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "job/AviDefaultInputs.h"
 #include "COMMON/CEncoderCntl.h"
 #include "job/BuildMakeJob.h"
 #include "job/MakingWindow.h"
@@ -185,21 +186,9 @@ inline MakeJobInputs TwoSlideInputs(const fs::path& folder, int stage) {
     std::ofstream(folder / "pictures" / "a.jpg") << "a";
     std::ofstream(folder / "pictures" / "b.jpg") << "b";
     fs::create_directories(folder / "out");
-    MakeJobInputs in;
+    MakeJobInputs in = AviDefaultInputs((folder / "out").string() + "/");
     in.slides = {{(folder / "pictures" / "a.jpg").string(), "4", "1", "first"},
                  {(folder / "pictures" / "b.jpg").string(), "3", "1", ""}};
-    in.videoCodec = {1, "divx"};
-    in.audioCodec = {0, "mp3"};
-    in.frameRate = {3, "23.97"};
-    in.videoBitrate = {8, "1150"};
-    in.frameSize = {10, "352 X 240"};
-    in.aspect = {0, "4:3"};
-    in.audioBitrate = {7, "112"};
-    in.sampleRate = {4, "44100"};
-    in.channels = {1, "Stereo"};
-    in.volume = 256;
-    in.outputFolder = (folder / "out").string() + "/";
-    in.formatFamily = 1;
     in.stage = stage;
     return in;
 }
