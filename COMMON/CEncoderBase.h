@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "COMMON/EncoderInit.h"
-#include "job/MakeJob.h"
+#include "model/MakeJob.h"
 
 namespace velora {
 

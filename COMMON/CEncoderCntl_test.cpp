@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "COMMON/CFFmpegEncode.h"
-#include "COMMON/COMMONTestFolder.h"
-#include "COMMON/RecordingProcessRunner.h"
-#include "job/BuildMakeJob.h"
+#include "COMMON/TestFolder_test_support.h"
+#include "COMMON/RecordingProcessRunner_test_support.h"
+#include "model/BuildMakeJob.h"
 
 namespace velora {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "COMMON/COMMONTestFolder.h"
+#include "COMMON/TestFolder_test_support.h"
 #include "COMMON/DebugLog.h"
-#include "COMMON/RecordingProcessRunner.h"
+#include "COMMON/RecordingProcessRunner_test_support.h"
 
 namespace velora {
 namespace {

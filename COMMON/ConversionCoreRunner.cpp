@@ -1,6 +1,6 @@
 #include "COMMON/ConversionCoreRunner.h"
 
-#include "job/MakeJob.h"
+#include "model/MakeJob.h"
 
 namespace velora {
 

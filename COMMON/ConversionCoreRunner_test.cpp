@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "COMMON/CFFmpegEncode.h"
-#include "COMMON/COMMONTestFolder.h"
+#include "COMMON/TestFolder_test_support.h"
 
 namespace velora {
 namespace {

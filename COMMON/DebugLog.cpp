@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "job/MakeJob.h"
+#include "model/MakeJob.h"
 
 namespace velora {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "job/MakeJob.h"
+#include "model/MakeJob.h"
 
 namespace velora {
 

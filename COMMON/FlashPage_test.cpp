@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "COMMON/COMMONTestFolder.h"
+#include "COMMON/TestFolder_test_support.h"
 
 namespace velora {
 namespace {

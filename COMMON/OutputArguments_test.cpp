@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "COMMON/COMMONTestFolder.h"
+#include "COMMON/TestFolder_test_support.h"
 
 namespace velora {
 namespace {

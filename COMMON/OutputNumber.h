@@ -6,7 +6,7 @@
 #include <functional>
 #include <random>
 
-#include "job/MakeJob.h"
+#include "model/MakeJob.h"
 
 namespace velora {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "COMMON/ArgumentText.h"
-#include "job/TextNumbers.h"
+#include "model/TextNumbers.h"
 #include "platform/Process.h"
 
 namespace velora {

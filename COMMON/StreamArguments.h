@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "job/MakeJob.h"
+#include "model/MakeJob.h"
 
 namespace velora {
 

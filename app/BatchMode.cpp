@@ -9,15 +9,15 @@
 #include "COMMON/CEncoderCntl.h"
 #include "COMMON/DebugLog.h"
 #include "app/ConsoleWindow.h"
-#include "app/Options.h"
+#include "settings/Options.h"
 #include "app/ProgramFolder.h"
 #include "app/SlidesFile.h"
-#include "job/BuildMakeJob.h"
+#include "model/BuildMakeJob.h"
 #include "job/CoreComplaints.h"
 #include "job/MakingWorker.h"
 #include "platform/Shutdown.h"
 #include "platform/ThreadPriority.h"
-#include "ui/JobChoices.h"
+#include "model/JobChoices.h"
 
 namespace velora {
 

@@ -13,7 +13,7 @@
 #include "app/BatchArguments.h"
 #include "platform/Process.h"
 #include "platform/SystemTimeouts.h"
-#include "ui/OptionModel.h"
+#include "model/OptionModel.h"
 
 namespace velora {
 

@@ -10,7 +10,7 @@
 #include "COMMON/DebugLog.h"
 #include "app/BatchArguments.h"
 #include "app/OperatingSystem.h"
-#include "app/Options.h"
+#include "settings/Options.h"
 #include "app/ProgramFolder.h"
 #include "app/SkinMagic.h"
 #include "app/WindowEntry.h"

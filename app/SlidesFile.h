@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "job/BuildMakeJob.h"
+#include "model/BuildMakeJob.h"
 
 namespace velora {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "job/ProgressAnimation.h"
-#include "job/WorkerTestSupport.h"
+#include "job/Worker_test_support.h"
 
 namespace velora {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "COMMON/CEncoderCntl.h"
-#include "job/MakeJob.h"
+#include "model/MakeJob.h"
 #include "job/MakingWindow.h"
 #include "platform/Process.h"
 #include "platform/Shutdown.h"

@@ -34,11 +34,11 @@ struct CompositionPaths {
     std::string work;     // no trailing separator
 };
 
-// Rows A1 to A18; `rateLine` is row A13.
+// The set-up: plugins, the background, the frame rate (`rateLine`) and the script's constants.
 void WriteSetupRows(ScriptText& script, const CompositionPaths& paths, std::string_view rateLine);
-// Rows A19 to A21: the frame files as one clip and the frame size constants.
+// The frame files as one clip and the frame size constants.
 void WriteFrameSourceRows(ScriptText& script, const std::string& workFolder, int slideCount);
-// Section B: the header of the subtitle file.
+// The header of the subtitle file.
 void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths);
 // Appends the collected subtitle text to the subtitle file and starts collecting anew.
 void WriteFlush(ScriptText& script, const CompositionPaths& paths);
@@ -67,7 +67,7 @@ void WriteMlifFunction(ScriptText& script);
 void WriteEqaudioFunction(ScriptText& script);
 void WriteImportavsFunction(ScriptText& script);
 
-// Section G: resample, declare the frame rate (`assumeFpsRow`) and draw the subtitles.
+// The ending: resample, declare the frame rate (`assumeFpsRow`) and draw the subtitles.
 // The last row has no line end.
 void WriteEndingRows(ScriptText& script, const CompositionPaths& paths, std::string_view assumeFpsRow);
 

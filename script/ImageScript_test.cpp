@@ -6,7 +6,7 @@
 
 #include "platform/WorkFolder.h"
 #include "script/ScriptBuilders.h"
-#include "script/ScriptTestJobs.h"
+#include "script/ScriptJobs_test_support.h"
 #include "script/ScriptWriters.h"
 
 namespace velora {
@@ -152,7 +152,7 @@ protected:
     }
 
     int Write(std::string& workFolder, std::string& error) {
-        job_ = std::make_unique<TestJob>(std::vector<testing::SlideSpec>{{"/pics/1.jpg", 125, 50, ""}, {"/pics/2.jpg", 125, 50, ""}},
+        job_ = std::make_unique<TestJob>(std::vector<testing::SlidePlan>{{"/pics/1.jpg", 125, 50, ""}, {"/pics/2.jpg", 125, 50, ""}},
                                          25.0, "", OutputFolder());
         return WriteImageScript(*job_->job, "/opt/velora/", workFolder, &error);
     }

@@ -26,7 +26,7 @@ struct PreviewWriter {
     const SlideRecord& SecondSlide() const { return HasSecondSlide() ? Slide(1) : Slide(0); }
     int SecondSlideFrame() const { return HasSecondSlide() ? 2 : 1; }
 
-    void SectionM() {
+    void WriteMusicTrack() {
         if (!music) return;
         long long showFrames = 0;
         for (int k = 0; k < n(); ++k) showFrames += Slide(k).expositionFrames + Slide(k).transitionFrames;
@@ -58,7 +58,7 @@ struct PreviewWriter {
             script.Line(DialogueRow("d.framecount+1", "d.framecount+100+1", kNoOverride, slide.subtitle, ""));
     }
 
-    void SectionC() {
+    void WriteOpeningStillAndTransition() {
         const SlideRecord& first = Slide(0);
         const SlideRecord& second = SecondSlide();
         const int secondFrame = SecondSlideFrame();
@@ -119,7 +119,7 @@ struct PreviewWriter {
         script.Line("bt=bt.SSRC(48000) ");
     }
 
-    void SectionD() {
+    void WriteMiddleSlides() {
         TransitionCursor cursor;
         for (int k = 2; k <= n() - 1; ++k) {
             const SlideRecord& slide = Slide(k);
@@ -154,7 +154,7 @@ struct PreviewWriter {
         }
     }
 
-    void SectionF() {
+    void WriteShowEndAndFunctions() {
         script.Line("d.trim(2,d.framecount) ");
         WriteTransPrepFunction(script);
         WriteConvert2hhmmscffFunction(script);
@@ -171,12 +171,12 @@ struct PreviewWriter {
 std::string BuildPreviewScript(const MakeJob& job, const std::string& programFolder, const std::string& workFolder) {
     PreviewWriter writer{job, workFolder, CompositionPaths(programFolder, workFolder), job.musicPath[0] != '\0', {}};
     WriteSetupRows(writer.script, writer.paths, "rate = 25");
-    writer.SectionM();
+    writer.WriteMusicTrack();
     WriteFrameSourceRows(writer.script, workFolder, job.slideCount);
     WriteSubtitleHeaderRows(writer.script, writer.paths);
-    writer.SectionC();
-    writer.SectionD();
-    writer.SectionF();
+    writer.WriteOpeningStillAndTransition();
+    writer.WriteMiddleSlides();
+    writer.WriteShowEndAndFunctions();
     WriteEndingRows(writer.script, writer.paths, "AssumeFPS(25, 1, true)");
     return writer.script.Text();
 }

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "script/ScriptBuilders.h"
-#include "script/ScriptTestJobs.h"
+#include "script/ScriptJobs_test_support.h"
 #include "script/ScriptWriters.h"
 
 namespace velora {

@@ -12,7 +12,7 @@
 
 #include "core/avs/ScriptEnvironment.h"
 #include "core/avs/ScriptRunner.h"
-#include "script/ScriptTestJobs.h"
+#include "script/ScriptJobs_test_support.h"
 #include "script/ScriptWriters.h"
 
 namespace velora {
@@ -100,16 +100,16 @@ class ShowTiming : public ShowTest, public ::testing::WithParamInterface<RateCas
 
 TEST_P(ShowTiming, EachStillLastsItsSecondsUnderItsOwnSubtitle) {
     const RateCase rate = GetParam();
-    std::vector<testing::SlideSpec> specs;
+    std::vector<testing::SlidePlan> plans;
     for (int k = 0; k < 4; ++k) {
         const fs::path picture = root_ / ("slide" + std::to_string(k) + ".png");
         const std::string command = "convert -size 64x48 \"xc:" + std::string(kColours[k]) + "\" \"" + picture.string() + "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         // Frames as the job counts them: seconds times the rate, truncated.
-        specs.push_back({picture.string(), int(kExpositionSeconds[k] * rate.frameRate),
+        plans.push_back({picture.string(), int(kExpositionSeconds[k] * rate.frameRate),
                          int(kTransitionSeconds[k] * rate.frameRate), kSubtitles[k]});
     }
-    testing::TestJob job(specs, rate.frameRate, "", root_.string() + "/");
+    testing::TestJob job(plans, rate.frameRate, "", root_.string() + "/");
 
     std::string workFolder;
     ASSERT_EQ(WriteImageScript(*job.job, kProgramFolder, workFolder), 1);
@@ -166,7 +166,7 @@ TEST_P(ShowTiming, EachStillLastsItsSecondsUnderItsOwnSubtitle) {
         // (seconds times the rate, truncated), within one frame: the first still gives its
         // first frame to the show's start. The last one is held 20 frames longer.
         const double frameSeconds = double(rate.fpsDen) / rate.fpsNum;
-        const int jobFrames = specs[k].expositionFrames + (k == 3 ? 20 : 0);
+        const int jobFrames = plans[k].expositionFrames + (k == 3 ? 20 : 0);
         EXPECT_NEAR((last - first + 1) * frameSeconds, jobFrames / rate.frameRate, 1.01 * frameSeconds);
         EXPECT_NEAR(jobFrames / rate.frameRate, kExpositionSeconds[k] + (k == 3 ? 20 / rate.frameRate : 0.0),
                     frameSeconds);
@@ -226,15 +226,15 @@ TEST_F(ShowTest, ConversionCoreEncodesTheShowAtItsOwnRateWithEachSubtitleOverIts
     const std::string core = kProgramFolder + "vcore.exe";
     if (!fs::exists(core)) GTEST_SKIP() << "vcore.exe is not built in " << kProgramFolder;
     const double frameRate = 29.97;
-    std::vector<testing::SlideSpec> specs;
+    std::vector<testing::SlidePlan> plans;
     for (int k = 0; k < 4; ++k) {
         const fs::path picture = root_ / ("slide" + std::to_string(k) + ".png");
         const std::string command = "convert -size 64x48 \"xc:" + std::string(kColours[k]) + "\" \"" + picture.string() + "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        specs.push_back({picture.string(), int(kExpositionSeconds[k] * frameRate), int(kTransitionSeconds[k] * frameRate),
+        plans.push_back({picture.string(), int(kExpositionSeconds[k] * frameRate), int(kTransitionSeconds[k] * frameRate),
                          kSubtitles[k]});
     }
-    testing::TestJob job(specs, frameRate, "", root_.string() + "/");
+    testing::TestJob job(plans, frameRate, "", root_.string() + "/");
     auto runCore = [&](const std::string& script, const fs::path& output) {
         const std::string command = "cd \"" + root_.string() + "/velora\" && \"" + core +
                                     "\" velora-conversion-core -i \"" + script + "\" -vcodec mpeg4 -qscale 2 -y \"" +
@@ -256,9 +256,9 @@ TEST_F(ShowTest, ConversionCoreEncodesTheShowAtItsOwnRateWithEachSubtitleOverIts
     std::vector<std::pair<int, int>> stills;  // first and last frame of each still
     int next = 0;
     for (int k = 0; k < 4; ++k) {
-        const int length = specs[k].expositionFrames - (k == 0 ? 1 : 0) + (k == 3 ? 20 : 0);
+        const int length = plans[k].expositionFrames - (k == 0 ? 1 : 0) + (k == 3 ? 20 : 0);
         stills.push_back({next, next + length - 1});
-        next += length + (k < 3 ? specs[k].transitionFrames : 0);
+        next += length + (k < 3 ? plans[k].transitionFrames : 0);
     }
     const std::string probe = Probe(root_ / "show.mp4", root_ / "probe.txt");
     EXPECT_NE(probe.find("r_frame_rate=2997/100"), std::string::npos) << probe;

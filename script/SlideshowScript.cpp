@@ -4,11 +4,11 @@
 // Timeline of the finished video. The show d is built as
 //     still 0 (E(0) frames) + transition 1 + still 1 + transition 2 + ... + last still
 // where a still of slide k is its frame repeated E(k) times (the last one E(n-1) + 20) and a
-// transition is as long as its transition script makes it. With two or more slides the last
-// section rebuilds d as d.trim(0,1) + d.trim(1,length): frames 0, 1, 1, 2, ... so frame 1 is
+// transition is as long as its transition script makes it. With two or more slides the rows
+// after the last still rebuild d as d.trim(0,1) + d.trim(1,length): frames 0, 1, 1, 2, ... so frame 1 is
 // doubled; the result then drops its first two frames. Net effect: frame j of the video is
 // frame j + 1 of d. A still at frames [s, s + len - 1] of d is at frames [s - 1, s + len - 2]
-// of the video (the first still loses its first frame). A one-slide show has no last section,
+// of the video (the first still loses its first frame). A one-slide show has no last still of its own,
 // so there frame j of the video is frame j + 2 of d.
 //
 // Each Dialogue event runs from the video frame where its still starts to the frame after
@@ -61,12 +61,12 @@ struct SlideshowWriter {
     const SlideRecord& SecondSlide() const { return n() > 1 ? Slide(1) : Slide(0); }
     int SecondSlideFrame() const { return n() > 1 ? 2 : 1; }
 
-    void SectionA() {
+    void WriteSetupAndFrames() {
         WriteSetupRows(script, paths, RateRow(job.frameRate));
         WriteFrameSourceRows(script, workFolder, n());
     }
 
-    void SectionC() {
+    void WriteOpeningStillAndTransition() {
         const SlideRecord& first = Slide(0);
         const SlideRecord& second = SecondSlide();
         script.Line("inpoint = 1");
@@ -106,7 +106,7 @@ struct SlideshowWriter {
         script.Line("bt=bt.SSRC(48000,fast=true) ");
     }
 
-    void SectionD() {
+    void WriteMiddleSlides() {
         TransitionCursor cursor;
         for (int k = 2; k <= n() - 1; ++k) {
             const SlideRecord& outgoing = Slide(k - 1);
@@ -136,7 +136,7 @@ struct SlideshowWriter {
         }
     }
 
-    void SectionE() {
+    void WriteLastStill() {
         if (n() < 2) return;
         const SlideRecord& last = Slide(n() - 1);
         script.Line(TrimRow("b", n()));
@@ -154,7 +154,7 @@ struct SlideshowWriter {
         script.Line("ssa = \"\"");
     }
 
-    void SectionF() {
+    void WriteShowEndAndFunctions() {
         script.Line("last=0");
         script.Line("d.trim(2,d.framecount) ");
         WriteTransPrepFunction(script);
@@ -173,12 +173,12 @@ struct SlideshowWriter {
 std::string BuildSlideshowScript(const MakeJob& job, const std::string& programFolder,
                                  const std::string& workFolder) {
     SlideshowWriter writer{job, workFolder, CompositionPaths(programFolder, workFolder), {}};
-    writer.SectionA();
+    writer.WriteSetupAndFrames();
     WriteSubtitleHeaderRows(writer.script, writer.paths);
-    writer.SectionC();
-    writer.SectionD();
-    writer.SectionE();
-    writer.SectionF();
+    writer.WriteOpeningStillAndTransition();
+    writer.WriteMiddleSlides();
+    writer.WriteLastStill();
+    writer.WriteShowEndAndFunctions();
     WriteEndingRows(writer.script, writer.paths, AssumeFpsRow(job.frameRate));
     return writer.script.Text();
 }

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "script/ScriptBuilders.h"
-#include "script/ScriptTestJobs.h"
+#include "script/ScriptJobs_test_support.h"
 #include "script/ScriptWriters.h"
 
 namespace velora {
@@ -194,7 +194,7 @@ TEST(SlideshowScript, EndsWithTextsubWithoutLineEnd) {
     }
 }
 
-TEST(SlideshowScript, TwoSlidesHaveNoSectionDAndEndOnFrameTwo) {
+TEST(SlideshowScript, TwoSlidesHaveNoMiddleSlidesAndEndOnFrameTwo) {
     const TestJob two({{"/p/1.jpg", 125, 50, "One"}, {"/p/2.jpg", 100, 25, "Two"}});
     const std::string script = BuildSlideshowScript(*two.job, kProgram, kWork);
     EXPECT_EQ(LinesStartingWith(script, "c = (import("),
@@ -281,7 +281,7 @@ TEST(SlideshowScript, TrimRowsUseSixDigitFrameNumbers) {
 TEST(SlideshowScript, OneSlideNamesOnlyTheOneSlide) {
     const TestJob one({{"/p/only.jpg", 125, 50, "Alone"}});
     const std::string script = BuildSlideshowScript(*one.job, kProgram, kWork);
-    // No frame 2, no last section, and the rows for a second slide repeat the one slide.
+    // No frame 2, no last still of its own, and the rows for a second slide repeat the one slide.
     EXPECT_EQ(script.find("000002"), std::string::npos);
     EXPECT_TRUE(LinesStartingWith(script, "b = (trim").empty());
     EXPECT_TRUE(LinesStartingWith(script, "d = pointchk").empty());

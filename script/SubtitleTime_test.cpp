@@ -8,7 +8,7 @@
 
 #include "core/avs/ScriptEnvironment.h"
 #include "script/ScriptBuilders.h"
-#include "script/ScriptTestJobs.h"
+#include "script/ScriptJobs_test_support.h"
 
 namespace velora {
 namespace {

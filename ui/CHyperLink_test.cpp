@@ -1,6 +1,6 @@
 #include "ui/CHyperLink.h"
 
-#include "ui/QtTestMain.h"
+#include "ui/QtTestMain_test_support.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -91,11 +91,11 @@ void CReportCtrl::ForgetSort() {
 
 bool CReportCtrl::SetColumns(const QString& columnText) {
     clear();
-    std::vector<ColumnSpec> columns = ParseColumnText(columnText.toStdString());
+    std::vector<ColumnLayout> columns = ParseColumnText(columnText.toStdString());
     alignments_.clear();
     setColumnCount(static_cast<int>(columns.size()));
     QStringList headings;
-    for (const ColumnSpec& column : columns) {
+    for (const ColumnLayout& column : columns) {
         headings << QString::fromStdString(column.heading);
         alignments_.push_back(ToQt(column.alignment));
     }

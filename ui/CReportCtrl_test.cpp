@@ -1,6 +1,6 @@
 #include "ui/CReportCtrl.h"
 
-#include "ui/QtTestMain.h"
+#include "ui/QtTestMain_test_support.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

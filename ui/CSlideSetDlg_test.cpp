@@ -1,7 +1,7 @@
 #include "ui/CSlideSetDlg.h"
 
 #include "ui/CReportCtrl.h"
-#include "ui/QtTestMain.h"
+#include "ui/QtTestMain_test_support.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -29,13 +29,13 @@
 #include <filesystem>
 #include <new>
 
-#include "job/BuildMakeJob.h"
+#include "model/BuildMakeJob.h"
 #include "job/MakingWorker.h"
 #include "job/PreviewWorker.h"
 #include "platform/ThreadPriority.h"
 #include "ui/AboutDlg.h"
 #include "ui/AppIcon.h"
-#include "ui/JobChoices.h"
+#include "model/JobChoices.h"
 #include "ui/CReportCtrl.h"
 #include "ui/CSlideSetDlg.h"
 #include "ui/CTextProgressCtrl.h"

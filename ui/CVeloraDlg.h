@@ -15,14 +15,14 @@
 #include <thread>
 
 #include "COMMON/CEncoderCntl.h"
-#include "app/Options.h"
+#include "settings/Options.h"
 #include "job/CoreComplaints.h"
-#include "job/MakeJob.h"
+#include "model/MakeJob.h"
 #include "job/MakingWindow.h"
 #include "job/WorkerContext.h"
 #include "ui/FileChooser.h"
 #include "ui/MainDialogLayout.h"
-#include "ui/OptionModel.h"
+#include "model/OptionModel.h"
 
 namespace velora {
 

@@ -15,7 +15,7 @@
 #include "ui/CReportCtrl.h"
 #include "ui/CSlideSetDlg.h"
 #include "ui/CTextProgressCtrl.h"
-#include "ui/MainWindowTestSupport.h"
+#include "ui/MainWindow_test_support.h"
 
 namespace velora {
 namespace {

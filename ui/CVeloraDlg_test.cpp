@@ -22,13 +22,13 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/Options.h"
+#include "settings/Options.h"
 #include "ui/AboutDlg.h"
 #include "ui/CHyperLink.h"
 #include "ui/CReportCtrl.h"
 #include "ui/CSlideSetDlg.h"
 #include "ui/CTextProgressCtrl.h"
-#include "ui/MainWindowTestSupport.h"
+#include "ui/MainWindow_test_support.h"
 
 namespace velora {
 namespace {

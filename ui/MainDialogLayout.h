@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "ui/OptionModel.h"
+#include "model/OptionModel.h"
 
 class QCheckBox;
 class QComboBox;

@@ -89,12 +89,12 @@ int Order(T a, T b) {
 
 }  // namespace
 
-std::vector<ColumnSpec> ParseColumnText(const std::string& text) {
-    std::vector<ColumnSpec> columns;
+std::vector<ColumnLayout> ParseColumnText(const std::string& text) {
+    std::vector<ColumnLayout> columns;
     for (const std::string& description : SplitSkippingEmpty(text, ';')) {
         std::vector<std::string> fields = SplitSkippingEmpty(description, ',');
         if (fields.empty()) continue;
-        ColumnSpec column;
+        ColumnLayout column;
         column.heading = fields[0];
         if (fields.size() > 1) column.width = LeadingInteger(fields[1]);
         if (fields.size() > 2) {

@@ -9,7 +9,7 @@ namespace velora {
 
 enum class ColumnAlignment { Left, Center, Right };
 
-struct ColumnSpec {
+struct ColumnLayout {
     std::string heading;   // kept as written, leading blanks included
     int width = 100;
     ColumnAlignment alignment = ColumnAlignment::Left;
@@ -18,7 +18,7 @@ struct ColumnSpec {
 // "Heading, width, alignment;..." — descriptions split at ';' and fields at ',' with empty
 // pieces skipped and nothing trimmed; width defaults to 100; alignment "1" centred, "2" right,
 // anything else (or nothing) left.
-std::vector<ColumnSpec> ParseColumnText(const std::string& text);
+std::vector<ColumnLayout> ParseColumnText(const std::string& text);
 
 // Orders two cells of one column: both hexadecimal → by value; else both numbers with an
 // optional single trailing '%' → by value; else both dates/times → earlier first; else byte by

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TestClip;
-using test::TestClipSpec;
+using test::TestClipShape;
 
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
@@ -41,7 +41,7 @@ void encode(const std::string& line, ClipRef clip, const std::string& music = ""
 }
 
 ClipRef smallShow(int frames = 10, double tone = 0.3) {
-    return std::make_shared<TestClip>(TestClipSpec{.width = 160, .height = 120, .frames = frames, .toneAmplitude = tone});
+    return std::make_shared<TestClip>(TestClipShape{.width = 160, .height = 120, .frames = frames, .toneAmplitude = tone});
 }
 
 bool hasPartialFiles(const std::string& folder) {
@@ -315,7 +315,7 @@ TEST_F(MusicEncode, WithoutMusicTheScriptsSilenceIsTheSound) {
 
 TEST(FramePass, EveryFrameIsRequestedOnceInOrderAndTheMpegIsValid) {
     std::string out = test::FreshFolder("framepass") + "/123.mpg";
-    auto clip = std::make_shared<TestClip>(TestClipSpec{.width = 720, .height = 576, .pixelType = PixelType::RGB32, .frames = 40, .audioRate = 0});
+    auto clip = std::make_shared<TestClip>(TestClipShape{.width = 720, .height = 576, .pixelType = PixelType::RGB32, .frames = 40, .audioRate = 0});
     encode("-i velora.avs -y " + out, clip);
     std::vector<int> expected(40);
     for (int k = 0; k < 40; ++k) expected[k] = k;
@@ -328,7 +328,7 @@ TEST(FramePass, EveryFrameIsRequestedOnceInOrderAndTheMpegIsValid) {
 
 TEST(FramePass, AClipRateMpegCannotSignalIsRetimedNotThinned) {
     std::string out = test::FreshFolder("framepass-rate") + "/9.mpg";
-    auto clip = std::make_shared<TestClip>(TestClipSpec{.width = 64, .height = 48, .frames = 30, .fpsNum = 100, .audioRate = 0});
+    auto clip = std::make_shared<TestClip>(TestClipShape{.width = 64, .height = 48, .frames = 30, .fpsNum = 100, .audioRate = 0});
     encode("-i velora.avs -y " + out, clip);
     EXPECT_EQ(clip->requestedFrames().size(), 30u);
     EXPECT_EQ(test::DecodeErrors(out), "");
@@ -343,7 +343,7 @@ TEST(FailedEncode, LeavesNoOutputAndKeepsAnEarlierFile) {
         }
     };
     std::string folder = test::FreshFolder("failed");
-    auto clip = std::make_shared<BreaksHalfWay>(TestClipSpec{.width = 160, .height = 120, .frames = 40});
+    auto clip = std::make_shared<BreaksHalfWay>(TestClipShape{.width = 160, .height = 120, .frames = 40});
     std::string fresh = folder + "/new.avi", earlier = folder + "/old.avi";
     std::ofstream(earlier) << "earlier";
     for (const auto& out : {fresh, earlier}) {

@@ -25,7 +25,7 @@ TEST(FrameRateConversion, KeepsTheDurationByDroppingOrRepeatingFrames) {
 }
 
 TEST(PicturePump, RequestsEveryFrameOnceInOrderAndConvertsThem) {
-    auto clip = std::make_shared<test::TestClip>(test::TestClipSpec{.width = 64, .height = 48, .pixelType = PixelType::RGB32, .frames = 30});
+    auto clip = std::make_shared<test::TestClip>(test::TestClipShape{.width = 64, .height = 48, .pixelType = PixelType::RGB32, .frames = 30});
     VideoPlan plan;
     plan.width = 32;
     plan.height = 24;
@@ -55,7 +55,7 @@ TEST(PicturePump, AClipFailureReachesTheEncoderSide) {
             return TestClip::getFrame(n);
         }
     };
-    auto clip = std::make_shared<FailingClip>(test::TestClipSpec{.width = 32, .height = 32, .frames = 10});
+    auto clip = std::make_shared<FailingClip>(test::TestClipShape{.width = 32, .height = 32, .frames = 10});
     VideoPlan plan;
     plan.width = 32;
     plan.height = 32;

@@ -10,7 +10,7 @@
 
 namespace vcore::test {
 
-TestClip::TestClip(const TestClipSpec& shape) : shape_(shape) {
+TestClip::TestClip(const TestClipShape& shape) : shape_(shape) {
     info_.width = shape.width;
     info_.height = shape.height;
     info_.pixelType = shape.pixelType;

@@ -10,7 +10,7 @@
 
 namespace vcore::test {
 
-struct TestClipSpec {
+struct TestClipShape {
     int width = 160;
     int height = 120;
     PixelType pixelType = PixelType::YV12;
@@ -24,14 +24,14 @@ struct TestClipSpec {
 
 class TestClip : public Clip {
 public:
-    explicit TestClip(const TestClipSpec& shape);
+    explicit TestClip(const TestClipShape& shape);
     const VideoInfo& info() const override { return info_; }
     FrameRef getFrame(int n) override;
     void getAudio(void* buffer, int64_t start, int64_t count) override;
     std::vector<int> requestedFrames() const;
 
 private:
-    TestClipSpec shape_;
+    TestClipShape shape_;
     VideoInfo info_;
     mutable std::mutex mutex_;
     std::vector<int> requested_;

@@ -12,14 +12,14 @@
 
 #include "core/avs/ScriptEnvironment.h"
 #include "core/avs/ScriptRunner.h"
-#include "script/ScriptTestJobs.h"
+#include "script/ScriptJobs_test_support.h"
 #include "script/ScriptWriters.h"
 
 namespace vcore::plugins {
 namespace {
 
 namespace fs = std::filesystem;
-using velora::testing::SlideSpec;
+using velora::testing::SlidePlan;
 using velora::testing::TestJob;
 
 const std::string kProgramFolder = std::string(VELORA_BIN_DIR) + "/";
@@ -98,12 +98,12 @@ std::string ReadFile(const fs::path& path) {
 class CompositionTest : public ::testing::Test {
 protected:
     // A fresh output folder with one PNG picture per slide, in the slide's colour.
-    std::vector<SlideSpec> Slides(const std::string& name, const std::vector<std::pair<int, int>>& frames,
+    std::vector<SlidePlan> Slides(const std::string& name, const std::vector<std::pair<int, int>>& frames,
                                   bool subtitles) {
         folder_ = fs::path(VELORA_TEST_TMP) / "composition" / name;
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        std::vector<SlideSpec> specs;
+        std::vector<SlidePlan> plans;
         for (size_t k = 0; k < frames.size(); ++k) {
             const Rgb c = SlideColour(int(k));
             const fs::path picture = folder_ / ("slide" + std::to_string(k) + ".png");
@@ -111,10 +111,10 @@ protected:
             const std::string command = "convert -size 301x227 \"xc:rgb(" + std::to_string(c.r) + "," +
                                         std::to_string(c.g) + "," + std::to_string(c.b) + ")\" \"" + picture.string() + "\"";
             EXPECT_EQ(std::system(command.c_str()), 0) << command;
-            specs.push_back({picture.string(), frames[k].first, frames[k].second,
+            plans.push_back({picture.string(), frames[k].first, frames[k].second,
                              subtitles && k % 2 == 0 ? "Slide " + std::to_string(k + 1) : ""});
         }
-        return specs;
+        return plans;
     }
 
     std::string OutputFolder() const { return folder_.string() + "/"; }
@@ -146,19 +146,19 @@ protected:
 };
 
 // The three-slide show: E = 125, 100, 75 and T = 50, 25, 25 frames at 25 frames per second.
-//   d after section C: still 0 (125) + InCenter (50)                      = 175
+//   d after the opening: still 0 (125) + InCenter (50)                    = 175
 //   group k = 2: + still 1 (100) + OutCenter (25)                         = 300
-//   section E: + last still (75 + 20)                                     = 395
-//   E6: d.trim(0,1) (2 frames) + d.trim(1,395) (frames 1..394, 394)       = 396
-//   F2: d.trim(2,396) drops the first two frames                          = 394
+//   the last still: + (75 + 20)                                           = 395
+//   rebuilt: d.trim(0,1) (2 frames) + d.trim(1,395) (frames 1..394, 394)  = 396
+//   ending: d.trim(2,396) drops the first two frames                      = 394
 // Frame m of the result is frame m + 1 of the show: still 0 is 0..123, InCenter 124..173,
 // still 1 174..273, OutCenter 274..298, still 2 299..393. Sound: ASFF(394) = 394 * 1920.
 TEST_F(CompositionTest, ThreeSlideShowHasTheFramesSoundPicturesAndSubtitlesItsScriptGives) {
-    auto specs = Slides("three", {{125, 50}, {100, 25}, {75, 25}}, false);
-    specs[0].subtitle = "One";
-    specs[1].subtitle = "Two";
-    specs[2].subtitle = "Three";
-    TestJob job(specs, 25.0, "", OutputFolder());
+    auto plans = Slides("three", {{125, 50}, {100, 25}, {75, 25}}, false);
+    plans[0].subtitle = "One";
+    plans[1].subtitle = "Two";
+    plans[2].subtitle = "Three";
+    TestJob job(plans, 25.0, "", OutputFolder());
     ClipRef show = Slideshow(*job.job);
     const VideoInfo& vi = show->info();
     EXPECT_EQ(vi.numFrames, 394);
@@ -205,8 +205,8 @@ TEST_F(CompositionTest, ThreeSlideShowHasTheFramesSoundPicturesAndSubtitlesItsSc
 
 // The same show encoded by vcore.exe, judged by ffprobe: 394 frames, 15.76 s, 48000 Hz stereo.
 TEST_F(CompositionTest, ThreeSlideShowEncodedByTheConversionCoreHasItsLength) {
-    auto specs = Slides("three-encoded", {{125, 50}, {100, 25}, {75, 25}}, true);
-    TestJob job(specs, 25.0, "", OutputFolder());
+    auto plans = Slides("three-encoded", {{125, 50}, {100, 25}, {75, 25}}, true);
+    TestJob job(plans, 25.0, "", OutputFolder());
     RunFramePass(*job.job);
     ASSERT_EQ(velora::WriteSlideshowScript(*job.job, kProgramFolder, workFolder_), 1);
     const std::string video = (folder_ / "show.mp4").string();
@@ -240,7 +240,7 @@ constexpr ShowCase kShowCases[] = {
 
 // Frames the script gives: for one slide its still and the transition after it, less the two
 // first frames; otherwise every still and transition but the last transition, the last still
-// 20 frames longer, one frame doubled by E6 and two dropped by F2.
+// 20 frames longer, one frame doubled by the rebuild and two dropped at the end.
 int ExpectedFrames(const ShowCase& c) {
     if (c.slides == 1) return c.exposition + c.transition - 2;
     return (c.slides - 1) * (c.exposition + c.transition) + c.exposition + 20 + 1 - 2;
@@ -249,8 +249,8 @@ int ExpectedFrames(const ShowCase& c) {
 TEST_F(CompositionTest, ShowsOfManySizesEvaluateToTheirLengthWithTheirPictures) {
     for (const ShowCase& c : kShowCases) {
         SCOPED_TRACE(c.name);
-        auto specs = Slides(c.name, std::vector<std::pair<int, int>>(c.slides, {c.exposition, c.transition}), c.subtitles);
-        TestJob job(specs, c.frameRate, "", OutputFolder());
+        auto plans = Slides(c.name, std::vector<std::pair<int, int>>(c.slides, {c.exposition, c.transition}), c.subtitles);
+        TestJob job(plans, c.frameRate, "", OutputFolder());
         ClipRef show = Slideshow(*job.job);
         ASSERT_TRUE(show);
         const VideoInfo& vi = show->info();
@@ -282,8 +282,8 @@ TEST_F(CompositionTest, ShowsOfManySizesEvaluateToTheirLengthWithTheirPictures) 
 
 // Slides of 0 seconds and transitions of 0 seconds: empty stills and empty transitions join in.
 TEST_F(CompositionTest, ZeroSecondStillsAndTransitionsStillMakeAShow) {
-    auto specs = Slides("zeros", {{0, 25}, {50, 0}, {40, 25}}, true);
-    TestJob job(specs, 25.0, "", OutputFolder());
+    auto plans = Slides("zeros", {{0, 25}, {50, 0}, {40, 25}}, true);
+    TestJob job(plans, 25.0, "", OutputFolder());
     ClipRef show = Slideshow(*job.job);
     ASSERT_TRUE(show);
     // (0 + 25) + (50 + 0) + 40 + 20, one frame doubled, two dropped.
@@ -298,13 +298,13 @@ TEST_F(CompositionTest, ZeroSecondStillsAndTransitionsStillMakeAShow) {
 TEST_F(CompositionTest, PreviewCarriesTheMusicThroughTheWholeShow) {
     for (const char* music : {"tune.mp3", "tune.wma"}) {
         SCOPED_TRACE(music);
-        auto specs = Slides(std::string("preview-") + music, {{50, 25}, {40, 20}, {60, 25}}, true);
+        auto plans = Slides(std::string("preview-") + music, {{50, 25}, {40, 20}, {60, 25}}, true);
         const fs::path musicFile = folder_ / music;
         // Three seconds of music for a show of five: the script loops it.
         const std::string command = "ffmpeg -v error -y -f lavfi -i sine=frequency=330:duration=3 -ac 2 -ar 44100 \"" +
                                     musicFile.string() + "\"";
         ASSERT_EQ(std::system(command.c_str()), 0);
-        TestJob job(specs, 25.0, musicFile.string(), OutputFolder());
+        TestJob job(plans, 25.0, musicFile.string(), OutputFolder());
         ClipRef show = Preview(*job.job);
         ASSERT_TRUE(show);
         const VideoInfo& vi = show->info();

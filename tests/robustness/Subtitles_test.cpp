@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "RobustRun.h"
-#include "job/MakeJob.h"
+#include "model/MakeJob.h"
 #include "script/ScriptWriters.h"
 
 namespace robust {

@@ -1,11 +1,11 @@
-#include "job/BuildMakeJob.h"
+#include "model/BuildMakeJob.h"
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 
-#include "job/TextNumbers.h"
+#include "model/TextNumbers.h"
 
 namespace velora {
 

@@ -2,8 +2,8 @@
 // list's selected entry. One place for the window and the batch mode alike.
 #pragma once
 
-#include "job/BuildMakeJob.h"
-#include "ui/OptionModel.h"
+#include "model/BuildMakeJob.h"
+#include "model/OptionModel.h"
 
 namespace velora {
 

@@ -1,4 +1,4 @@
-#include "ui/OptionModel.h"
+#include "model/OptionModel.h"
 
 #include <gtest/gtest.h>
 

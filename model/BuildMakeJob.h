@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "job/MakeJob.h"
+#include "model/MakeJob.h"
 
 namespace velora {
 

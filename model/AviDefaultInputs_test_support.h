@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "job/BuildMakeJob.h"
+#include "model/BuildMakeJob.h"
 
 namespace velora::testing {
 

@@ -1,6 +1,6 @@
-#include "job/BuildMakeJob.h"
+#include "model/BuildMakeJob.h"
 
-#include "job/AviDefaultInputs.h"
+#include "model/AviDefaultInputs_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/MainWindowTestSupport.h"
+#include "ui/MainWindow_test_support.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/Options.h"
+#include "settings/Options.h"
 
 namespace velora::testing {
 

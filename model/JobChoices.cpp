@@ -1,4 +1,4 @@
-#include "ui/JobChoices.h"
+#include "model/JobChoices.h"
 
 namespace velora {
 

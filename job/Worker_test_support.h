@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "job/AviDefaultInputs.h"
+#include "model/AviDefaultInputs_test_support.h"
 #include "COMMON/CEncoderCntl.h"
-#include "job/BuildMakeJob.h"
+#include "model/BuildMakeJob.h"
 #include "job/MakingWindow.h"
 #include "platform/Shutdown.h"
 #include "platform/SystemTimeouts.h"

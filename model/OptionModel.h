@@ -17,7 +17,7 @@
 //   label->setText(model.VolumeLabel());
 #pragma once
 
-#include "app/Options.h"
+#include "settings/Options.h"
 
 #include <array>
 #include <string>

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "job/MakeJob.h"
+#include "model/MakeJob.h"
 
 namespace velora::testing {
 
-struct SlideSpec {
+struct SlidePlan {
     std::string imagePath;
     int expositionFrames;
     int transitionFrames;
@@ -18,15 +18,15 @@ struct SlideSpec {
 
 // Owns its slide array; `job` points into it.
 struct TestJob {
-    explicit TestJob(const std::vector<SlideSpec>& specs, double frameRate = 25.0, const std::string& music = "",
+    explicit TestJob(const std::vector<SlidePlan>& plans, double frameRate = 25.0, const std::string& music = "",
                      const std::string& outputFolder = "/out/") {
         job = std::make_unique<MakeJob>();
-        slides.resize(specs.size());
-        for (std::size_t k = 0; k < specs.size(); ++k) {
-            CopyField(slides[k].imagePath, specs[k].imagePath.c_str());
-            slides[k].expositionFrames = specs[k].expositionFrames;
-            slides[k].transitionFrames = specs[k].transitionFrames;
-            CopyField(slides[k].subtitle, specs[k].subtitle.c_str());
+        slides.resize(plans.size());
+        for (std::size_t k = 0; k < plans.size(); ++k) {
+            CopyField(slides[k].imagePath, plans[k].imagePath.c_str());
+            slides[k].expositionFrames = plans[k].expositionFrames;
+            slides[k].transitionFrames = plans[k].transitionFrames;
+            CopyField(slides[k].subtitle, plans[k].subtitle.c_str());
         }
         job->slides = slides.data();
         job->slideCount = static_cast<int32_t>(slides.size());
@@ -36,10 +36,10 @@ struct TestJob {
     }
     // n slides of 125 + 50 frames with the subtitles "Slide 1", "Slide 2", ...
     static TestJob Uniform(int n, double frameRate = 25.0) {
-        std::vector<SlideSpec> specs;
+        std::vector<SlidePlan> plans;
         for (int k = 0; k < n; ++k)
-            specs.push_back({"/pics/" + std::to_string(k + 1) + ".jpg", 125, 50, "Slide " + std::to_string(k + 1)});
-        return TestJob(specs, frameRate);
+            plans.push_back({"/pics/" + std::to_string(k + 1) + ".jpg", 125, 50, "Slide " + std::to_string(k + 1)});
+        return TestJob(plans, frameRate);
     }
 
     std::vector<SlideRecord> slides;

@@ -1,4 +1,4 @@
-#include "job/TextNumbers.h"
+#include "model/TextNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/QtTestMain.h"
+#include "ui/QtTestMain_test_support.h"
 
 #include <gtest/gtest.h>
 
