@@ -14,7 +14,7 @@ int AppendOutputArguments(std::string& arguments, MakeJob& job, int outputNumber
 
     const char* extension = OutputExtension(job);
     if (!extension) return 0;
-    if (job.formatFamily == kFlashFamily && !WriteFlashPage(job.outputPath, extension, job.width, job.height, programFolder))
+    if (job.formatFamily == NumberOf(Family::Flash) && !WriteFlashPage(job.outputPath, extension, job.width, job.height, programFolder))
         return 0;
 
     const std::string outputFile = std::string(job.outputPath) + extension;

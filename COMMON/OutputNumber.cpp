@@ -28,7 +28,7 @@ bool OutputNumberTaken(const MakeJob& job, int number) {
     const std::string base = std::string(job.outputPath) + std::to_string(number);
     const char* extension = OutputExtension(job);
     if (Exists(base + (extension ? extension : ""))) return true;
-    return job.formatFamily == kFlashFamily && Exists(base + kFlashPageSuffix);
+    return job.formatFamily == NumberOf(Family::Flash) && Exists(base + kFlashPageSuffix);
 }
 
 OutputNumberDraw::OutputNumberDraw() : OutputNumberDraw(SystemSeconds) {}

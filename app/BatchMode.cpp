@@ -17,6 +17,7 @@
 #include "job/MakingWorker.h"
 #include "platform/Shutdown.h"
 #include "platform/ThreadPriority.h"
+#include "model/Families.h"
 #include "model/JobChoices.h"
 
 namespace velora {
@@ -24,8 +25,6 @@ namespace velora {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kDefaultFormat = 4;
 
 // Lists that take a text and run no rule; the codecs come first, with their rules.
 struct ListWord {
@@ -61,14 +60,8 @@ std::string QuotedList(const std::vector<std::string>& entries) {
     return list;
 }
 
-int IndexOf(const std::vector<std::string>& entries, const std::string& text) {
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i] == text) return int(i);
-    return -1;
-}
-
 std::string FamilyName(const OptionModel& model) {
-    return std::to_string(model.FormatFamily() - 1) + " (" + model.SelectedText(OptionList::Family) + ")";
+    return std::to_string(model.SelectedIndex(OptionList::Family)) + " (" + model.SelectedText(OptionList::Family) + ")";
 }
 
 std::string NotInList(const OptionModel& model, const std::string& word, const std::string& text,
@@ -84,11 +77,16 @@ std::string FormatChoices(const OptionModel& model) {
     return list;
 }
 
+std::string FixingCodec(const OptionModel& model, OptionList list) {
+    const OptionList codec = model.CodecThatFixes(list);
+    return (codec == OptionList::AudioCodec ? "audio codec \"" : "video codec \"") + model.SelectedText(codec) + "\"";
+}
+
 // A user action on a codec list: the text picks the entry, then the codec's rule runs.
 std::string PickCodec(OptionModel& model, const BatchArguments& arguments, const char* word, OptionList list,
                       void (OptionModel::*pick)(int)) {
     if (!arguments.Has(word)) return {};
-    const int index = IndexOf(model.List(list).entries, arguments.Value(word));
+    const int index = model.IndexOf(list, arguments.Value(word));
     if (index < 0) return NotInList(model, word, arguments.Value(word), list);
     (model.*pick)(index);
     return {};
@@ -99,10 +97,11 @@ std::string WithSeparator(std::string folder) {
     return folder;
 }
 
+// --format counts like the window's family list.
 int DefaultFormat() {
     SlideShowOptions saved{};
     CopySlideShowOptions(&saved);
-    return saved.outFmt >= 0 && saved.outFmt <= 8 ? saved.outFmt : kDefaultFormat;
+    return ListIndexOf(FamilyAtListIndex(saved.outFmt).value_or(kFirstStartFamily));
 }
 
 // Every frame file of the frame pass: frames 0 and 1 hold the first slide, k + 1 slide k.
@@ -227,7 +226,7 @@ int BatchRun::Run(const std::vector<std::string>& words) {
 
     OptionModel model;
     int format = DefaultFormat();
-    if (arguments.Has("--format") && !ParseWholeNumber(arguments.Value("--format"), 0, 8, format))
+    if (arguments.Has("--format") && !ParseWholeNumber(arguments.Value("--format"), 0, kFamilyCount - 1, format))
         return UsageError("--format \"" + arguments.Value("--format") + "\" is not an output format. Valid: " +
                           FormatChoices(model));
     if (const std::string problem = ApplyBatchOptions(model, format, arguments); !problem.empty())
@@ -281,15 +280,14 @@ std::string ApplyBatchOptions(OptionModel& model, int format, const BatchArgumen
         if (!arguments.Has(row.word)) continue;
         const std::string& text = arguments.Value(row.word);
         const OptionListState& state = model.List(row.list);
-        const int index = IndexOf(state.entries, text);
+        const int index = model.IndexOf(row.list, text);
         if (index < 0) return NotInList(model, row.word, text, row.list);
-        // A list the audio codec has fixed (AMR sound is mono at 8000 Hz) is greyed out in the
-        // window; only its fixed text is accepted.
+        // A list a codec has fixed (AMR sound is mono at 8000 Hz, a disc target writes its
+        // own rates) is greyed out in the window; only its fixed text is accepted.
         if (!state.enabled && index != state.selected)
-            return std::string(row.word) + " is fixed at \"" + model.SelectedText(row.list) + "\" with audio codec \"" +
-                   model.SelectedText(OptionList::AudioCodec) + "\". Valid texts: \"" +
-                   model.SelectedText(row.list) + "\"";
-        model.Select(row.list, index);
+            return std::string(row.word) + " is fixed at \"" + model.SelectedText(row.list) + "\" with " +
+                   FixingCodec(model, row.list) + ". Valid texts: \"" + model.SelectedText(row.list) + "\"";
+        model.Pick(row.list, index);
     }
 
     if (arguments.Has("--volume")) {

@@ -102,6 +102,8 @@ TEST_F(BatchModeTest, WrongArgumentsExitWithTwoAndNameTheValidTexts) {
         {{"--channels", "stereo"}, false, "Valid texts: \"Mono\", \"Stereo\""},
         {{"--format", "8", "--audio-codec", "amr_nb", "--sample-rate", "44100"}, false,
          "--sample-rate is fixed at \"8000\" with audio codec \"amr_nb\""},
+        {{"--format", "2", "--video-codec", "pal-vcd", "--size", "720 X 576"}, false,
+         "--size is fixed at \"352 X 288\" with video codec \"pal-vcd\""},
         {{"--volume", "769"}, false, "0 to 768"},
         {{"--music", "no-such.mp3"}, false, "the music file no-such.mp3 does not exist"},
     };
@@ -164,11 +166,14 @@ TEST(BatchOptions, FamilyDefaultsThenCodecRulesThenTheOtherLists) {
         // The MP4 player's defaults.
         {4, {}, {{OptionList::VideoCodec, "mpeg4"}, {OptionList::AudioCodec, "aac"}, {OptionList::FrameRate, "29.97"},
                  {OptionList::VideoBitrate, "256"}, {OptionList::FrameSize, "192 X 144"}}},
-        // A VCD video codec brings its size and MP2 sound; picking AC3 afterwards snaps back to
-        // MP2, as in the window; an explicit size comes last and stays.
-        {2, {{"--video-codec", "pal-vcd"}, {"--audio-codec", "ac3"}, {"--size", "720 X 576"}},
-         {{OptionList::AudioCodec, "mp2"}, {OptionList::SampleRate, "24000"}, {OptionList::VideoBitrate, "1150"},
-          {OptionList::FrameSize, "720 X 576"}}},
+        // A VCD video codec brings what its target writes and MP2 sound; picking AC3 afterwards
+        // snaps back to MP2, as in the window; the aspect, which the target leaves, stays free.
+        {2, {{"--video-codec", "pal-vcd"}, {"--audio-codec", "ac3"}, {"--aspect", "16:9"}},
+         {{OptionList::AudioCodec, "mp2"}, {OptionList::SampleRate, "44100"}, {OptionList::VideoBitrate, "1150"},
+          {OptionList::FrameSize, "352 X 288"}, {OptionList::FrameRate, "25.00"}, {OptionList::Aspect, "16:9"}}},
+        // A wide size takes its aspect along unless the aspect is given.
+        {4, {{"--size", "1920 X 1080"}}, {{OptionList::Aspect, "16:9"}}},
+        {4, {{"--size", "1920 X 1080"}, {"--aspect", "4:3"}}, {{OptionList::Aspect, "4:3"}}},
         // AMR sound fixes the three audio lists; their fixed texts are accepted.
         {8, {{"--audio-codec", "amr_nb"}, {"--channels", "Mono"}},
          {{OptionList::Channels, "Mono"}, {OptionList::SampleRate, "8000"}, {OptionList::AudioBitrate, "12.2"}}},

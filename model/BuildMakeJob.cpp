@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "model/Families.h"
 #include "model/TextNumbers.h"
 
 namespace velora {
@@ -15,68 +16,21 @@ constexpr const char* kAllocationFailure = "It encounter a problem,Please restar
 constexpr const char* kErrorCaption = "Error";
 constexpr const char* kMissingPicture = " not exist!";
 
-struct IndexedName {
-    int index;
-    const char* name;
-};
+template <int N>
+void Substitute(char (&field)[N], const std::vector<CoreCodecName>& names, int selectedEntry) {
+    for (const CoreCodecName& name : names)
+        if (name.entry == kEveryEntry || name.entry == selectedEntry) CopyField(field, name.coreName);
+}
 
 // For some families the list shows a codec's common name while the conversion core needs the
 // encoder library's; the variant tells the argument builder which flavour of the family to
-// write. An index of -2 marks an unused slot.
-struct FamilySubstitution {
-    int family;
-    int (*variant)(int videoIndex, int current);
-    IndexedName video[2];
-    IndexedName audio[2];
-};
-
-constexpr IndexedName kNone{-2, nullptr};
-
-int KeepVariant(int, int current) { return current; }
-int VariantIsVideoIndex(int videoIndex, int) { return videoIndex; }
-int MovieVariant(int, int) { return 7; }
-int PspVariant(int, int) { return 1; }
-int PhoneVariant(int, int) { return 0; }
-int Mp4PlayerVariant(int videoIndex, int current) {
-    // h264 and mpeg4 go into an MP4 container, xvid into AVI.
-    switch (videoIndex) {
-        case 0:
-        case 2: return 5;
-        case 1: return 3;
-        default: return current;
-    }
-}
-
-constexpr FamilySubstitution kSubstitutions[] = {
-    {1, VariantIsVideoIndex, {{0, "libxvid"}, kNone}, {{0, "libmp3lame"}, kNone}},
-    {2, KeepVariant, {kNone, kNone}, {kNone, kNone}},
-    {3, KeepVariant, {kNone, kNone}, {kNone, kNone}},
-    {4, MovieVariant, {{0, "libx264"}, kNone}, {{0, "libfaac"}, kNone}},
-    {5, Mp4PlayerVariant, {{0, "libx264"}, {1, "libxvid"}}, {{0, "libfaac"}, {1, "libmp3lame"}}},
-    {6, VariantIsVideoIndex, {kNone, kNone}, {kNone, kNone}},
-    {7, VariantIsVideoIndex, {{0, "libxvid"}, {2, "libx264"}}, {{0, "libfaac"}, kNone}},
-    {8, PspVariant, {{0, "libx264"}, kNone}, {{0, "libfaac"}, kNone}},
-    {9, PhoneVariant, {kNone, kNone}, {{0, "libfaac"}, {1, "libamr_nb"}}},
-};
-
-// Flash takes only MP3 sound, whatever the list shows.
-constexpr int kFlashFamily = 6;
-constexpr const char* kFlashAudioCodec = "libmp3lame";
-
-template <int N>
-void Substitute(char (&field)[N], const IndexedName (&names)[2], int selectedIndex) {
-    for (const IndexedName& entry : names)
-        if (entry.name && entry.index == selectedIndex) CopyField(field, entry.name);
-}
-
-void ApplyCodecSubstitution(MakeJob& job, int videoIndex, int audioIndex) {
-    for (const FamilySubstitution& rule : kSubstitutions) {
-        if (rule.family != job.formatFamily) continue;
-        job.variant = rule.variant(videoIndex, job.variant);
-        Substitute(job.videoCodec, rule.video, videoIndex);
-        Substitute(job.audioCodec, rule.audio, audioIndex);
-    }
-    if (job.formatFamily == kFlashFamily) CopyField(job.audioCodec, kFlashAudioCodec);
+// write.
+void ApplyCodecSubstitution(MakeJob& job, int videoEntry, int audioEntry) {
+    const FamilyRow* row = FindFamily(job.formatFamily);
+    if (!row) return;
+    job.variant = row->variantOf(videoEntry, job.variant);
+    Substitute(job.videoCodec, row->videoCoreNames, videoEntry);
+    Substitute(job.audioCodec, row->audioCoreNames, audioEntry);
 }
 
 int HoldToInt(long long value) {

@@ -8,132 +8,30 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// The option texts are the program's vocabulary: the make job carries them to the converter
-// as they stand, so the spellings (including "Moive" and the blanks in the sizes) are fixed.
-constexpr int kDefaultFamilyIndex = 4;  // "MP4 Player", the first start's family
-
-const Texts kFamilies{
-    "Window Moive(AVI/DVIX/XVID)", "Window Media Player(WMV/ASF/ZUNE)", "DVD/VCD/SVCD",
-    "iPod/iPhone/AppleTV/iPad",    "MP4 Player",                        "Flash Player",
-    "QuickTime Player",            "PSP", "Cell Phone(BlackBerry/Gphone/Palm)"};
+// The fixed lists. The options file stores indexes into them, so entries are only ever
+// appended; the texts are the program's vocabulary and reach the converter as they stand.
 const Texts kFrameRates{"10.00", "15.00", "20.00", "23.97", "24.00", "25.00", "29.97", "30.00"};
 const Texts kChannels{"Mono", "Stereo"};
 const Texts kFrameSizes{" 80 X 60",  " 96 X 72",  "128 X 96",  "160 X 120", "176 X 120",
                         "176 X 144", "192 X 144", "240 X 180", "320 X 200", "320 X 240",
                         "352 X 240", "352 X 288", "480 X 480", "480 X 576", "512 X 384",
-                        "640 X 480", "720 X 480", "720 X 576", "1280 X 720", "1920 X 1080"};
+                        "640 X 480", "720 X 480", "720 X 576", "1280 X 720", "1920 X 1080",
+                        "3840 X 2160"};
 const Texts kVideoBitrates{"128", "192", "256",  "384",  "512",  "640",  "768",
                            "900", "1150", "1500", "2040", "2500", "6000", "9000"};
-const Texts kAudioBitrates{"12.2", "32",  "48",  "56",  "64",  "80",  "96",  "112",
-                           "128",  "160", "192", "224", "256", "320", "384", "576"};
+// 448: a DVD's AC-3 sound.
+const Texts kAudioBitrates{"12.2", "32",  "48",  "56",  "64",  "80",  "96",  "112", "128",
+                           "160",  "192", "224", "256", "320", "384", "576", "448"};
 const Texts kSampleRates{"8000", "11025", "22050", "24000", "44100", "48000"};
 const Texts kAspects{"4:3", "1:1", "16:9"};
 
-struct CodecTables {
-    Texts video;
-    Texts audio;
-};
-// Index 0 is "no family": both lists stay empty.
-const std::array<CodecTables, 10> kCodecs{{
-    {{}, {}},
-    {{"xvid", "divx", "msmpeg4", "mjpeg"}, {"mp3", "mp2", "pcm_s16le", "pcm_s16be"}},
-    {{"wmv2", "wmv1", "msmpeg4", "msmpeg4v2"}, {"wmav2", "wmav1"}},
-    {{"pal-vcd", "ntsc-vcd", "pal-svcd", "ntsc-svcd", "pal-dvd", "ntsc-dvd"}, {"ac3", "mp2"}},
-    {{"h264", "mpeg4"}, {"aac"}},
-    {{"h264", "xvid", "mpeg4"}, {"aac", "mp3", "mp2"}},
-    {{"swf", "flv"}, {"mp3"}},
-    {{"xvid", "divx", "h264", "h263p"}, {"aac", "pcm_alaw", "pcm_s16le", "pcm_s16be"}},
-    {{"h264", "mpeg4"}, {"aac"}},
-    {{"mpeg4", "h263"}, {"aac", "amr_nb"}},
-}};
+const Texts kNoCodecs;
 
-struct ListSetting {
-    OptionList list;
-    const char* text;
-};
-using Settings = std::vector<ListSetting>;
+// The sizes made for wide screens; every other size is a 4:3 picture.
+const Texts kWideFrameSizes{"1280 X 720", "1920 X 1080", "3840 X 2160"};
 
-constexpr OptionList kVideoCodec = OptionList::VideoCodec;
-constexpr OptionList kAudioCodec = OptionList::AudioCodec;
-constexpr OptionList kFrameRate = OptionList::FrameRate;
-constexpr OptionList kFrameSize = OptionList::FrameSize;
-constexpr OptionList kVideoBitrate = OptionList::VideoBitrate;
-constexpr OptionList kAudioBitrate = OptionList::AudioBitrate;
-constexpr OptionList kSampleRate = OptionList::SampleRate;
-
-// Made on every family change before the family's own selections (the codec lists, just
-// refilled, get their first entry; that and the slider are done in code).
-const Settings kCommonDefaults{
-    {OptionList::Aspect, "4:3"},  {kFrameRate, "23.97"},   {OptionList::Channels, "Stereo"},
-    {kFrameSize, "352 X 240"},    {kVideoBitrate, "1150"}, {kAudioBitrate, "112"},
-    {kSampleRate, "44100"}};
-
-const std::array<Settings, 10> kFamilyDefaults{{
-    {},
-    {{kFrameSize, "352 X 240"}, {kVideoCodec, "divx"}},
-    {},
-    {{kVideoCodec, "pal-dvd"}, {kVideoBitrate, "6000"}, {kFrameSize, "720 X 576"},
-     {kAudioCodec, "ac3"}},
-    {{kVideoCodec, "mpeg4"}, {kAudioCodec, "aac"}, {kVideoBitrate, "384"},
-     {kAudioBitrate, "56"}},
-    {{kVideoCodec, "mpeg4"}, {kFrameRate, "29.97"}, {kAudioBitrate, "112"},
-     {kSampleRate, "44100"}, {kVideoBitrate, "256"}, {kFrameSize, "192 X 144"}},
-    {{kSampleRate, "44100"}, {kFrameSize, "480 X 480"}},
-    {},
-    {{kVideoCodec, "mpeg4"}, {kVideoBitrate, "384"}, {kFrameRate, "29.97"},
-     {kAudioBitrate, "56"}, {kSampleRate, "44100"}},
-    {{kFrameSize, "192 X 144"}, {kVideoBitrate, "512"}, {kFrameRate, "15.00"},
-     {kAudioBitrate, "56"}, {kSampleRate, "11025"}},
-}};
-
-// The first row whose family matches and whose codec is the selected one (or null: any other
-// codec) decides; a family without a matching row changes nothing.
-struct VideoCodecRule {
-    int family;
-    const char* codec;
-    Settings settings;
-};
-const std::vector<VideoCodecRule> kVideoCodecRules{
-    {1, "divx", {{kFrameSize, "480 X 480"}}},
-    {1, nullptr, {{kFrameSize, "352 X 240"}}},
-    {3, "pal-vcd", {{kVideoBitrate, "1150"}, {kFrameSize, "352 X 288"}, {kAudioCodec, "mp2"},
-                    {kSampleRate, "24000"}}},
-    {3, "ntsc-vcd", {{kVideoBitrate, "1150"}, {kFrameSize, "352 X 240"}, {kAudioCodec, "mp2"},
-                     {kSampleRate, "24000"}}},
-    {3, "pal-svcd", {{kVideoBitrate, "1500"}, {kFrameSize, "480 X 576"}, {kAudioCodec, "mp2"},
-                     {kSampleRate, "24000"}}},
-    {3, "ntsc-svcd", {{kVideoBitrate, "1500"}, {kFrameSize, "480 X 480"}, {kAudioCodec, "mp2"},
-                      {kSampleRate, "24000"}}},
-    {3, "pal-dvd", {{kVideoBitrate, "6000"}, {kFrameSize, "720 X 576"}, {kAudioCodec, "ac3"}}},
-    {3, "ntsc-dvd", {{kVideoBitrate, "6000"}, {kFrameSize, "720 X 480"}, {kAudioCodec, "ac3"}}},
-    {4, "h264", {{kVideoBitrate, "192"}, {kAudioBitrate, "64"}}},
-    {4, "mpeg4", {{kVideoBitrate, "384"}, {kAudioBitrate, "56"}}},
-    {5, "h264", {{kFrameRate, "29.97"}, {kAudioBitrate, "56"}, {kSampleRate, "44100"},
-                 {kVideoBitrate, "256"}, {kFrameSize, "192 X 144"}}},
-    {5, "xvid", {{kFrameRate, "29.97"}, {kAudioBitrate, "112"}, {kSampleRate, "24000"},
-                 {kVideoBitrate, "900"}, {kFrameSize, "352 X 240"}}},
-    {5, "mpeg4", {{kFrameRate, "29.97"}, {kAudioBitrate, "112"}, {kSampleRate, "44100"},
-                  {kVideoBitrate, "256"}, {kFrameSize, "192 X 144"}}},
-    {6, nullptr, {{kSampleRate, "44100"}}},
-    {7, "h264", {{kFrameSize, "480 X 480"}}},
-    {7, nullptr, {{kFrameSize, "352 X 240"}}},
-    {8, "h264", {{kVideoBitrate, "384"}, {kFrameRate, "29.97"}, {kAudioBitrate, "56"},
-                 {kSampleRate, "44100"}}},
-    {8, "mpeg4", {{kVideoBitrate, "512"}, {kFrameRate, "29.97"}, {kAudioBitrate, "56"},
-                  {kSampleRate, "22050"}}},
-    {9, "mpeg4", {{kFrameSize, "192 X 144"}, {kVideoBitrate, "512"}, {kFrameRate, "15.00"},
-                  {kAudioBitrate, "56"}, {kSampleRate, "11025"}}},
-    {9, "h263", {{kFrameSize, "176 X 144"}, {kVideoBitrate, "512"}, {kFrameRate, "15.00"},
-                 {kAudioBitrate, "80"}, {kSampleRate, "44100"}}},
-};
-
-// AMR-NB is narrow-band speech: one channel at 8000 Hz and 12.2 kbit/s, nothing else.
-constexpr int kAmrFamily = 9;
-constexpr int kAmrAudioCodecIndex = 1;
-const Settings kAmrSettings{
-    {OptionList::Channels, "Mono"}, {kSampleRate, "8000"}, {kAudioBitrate, "12.2"}};
-constexpr std::array<OptionList, 3> kAudioDetailLists{OptionList::Channels, kSampleRate,
-                                                      kAudioBitrate};
+constexpr std::array<OptionList, 3> kAudioDetailLists{OptionList::Channels, OptionList::SampleRate,
+                                                      OptionList::AudioBitrate};
 
 constexpr std::array<int, kOptionListCount> kControlIds{1025, 1018, 1019, 1020, 1021,
                                                         1056, 1024, 1022, 1023, 1094};
@@ -151,15 +49,22 @@ std::string VolumeLabelFor(int position) {
 }
 
 const std::vector<std::string>& VideoCodecsOf(int family) {
-    return kCodecs[family >= 1 && family <= 9 ? family : 0].video;
+    const FamilyRow* row = FindFamily(family);
+    return row ? row->videoCodecs : kNoCodecs;
 }
 
 const std::vector<std::string>& AudioCodecsOf(int family) {
-    return kCodecs[family >= 1 && family <= 9 ? family : 0].audio;
+    const FamilyRow* row = FindFamily(family);
+    return row ? row->audioCodecs : kNoCodecs;
+}
+
+const char* AspectForFrameSize(const std::string& sizeText) {
+    const bool wide = std::find(kWideFrameSizes.begin(), kWideFrameSizes.end(), sizeText) != kWideFrameSizes.end();
+    return wide ? "16:9" : "4:3";
 }
 
 OptionModel::OptionModel() : volumeLabel_(VolumeLabelFor(kVolumeUnity)) {
-    Mutable(OptionList::Family).entries = kFamilies;
+    for (const FamilyRow& row : FamilyTable()) Mutable(OptionList::Family).entries.push_back(row.name);
     Mutable(OptionList::FrameRate).entries = kFrameRates;
     Mutable(OptionList::Channels).entries = kChannels;
     Mutable(OptionList::FrameSize).entries = kFrameSizes;
@@ -216,9 +121,9 @@ void OptionModel::SelectSaved(OptionList list, int index) {
 }
 
 void OptionModel::Restore(const SlideShowOptions& saved) {
-    const int family = saved.outFmt >= 0 && saved.outFmt < static_cast<int>(kFamilies.size()) ? saved.outFmt : kDefaultFamilyIndex;
-    Select(OptionList::Family, family);
-    formatFamily_ = family + 1;
+    const Family family = FamilyAtListIndex(saved.outFmt).value_or(kFirstStartFamily);
+    Select(OptionList::Family, ListIndexOf(family));
+    formatFamily_ = NumberOf(family);
     FillCodecLists();
     SelectSaved(OptionList::VideoBitrate, saved.vbr);
     SelectSaved(OptionList::AudioBitrate, saved.abr);
@@ -230,24 +135,53 @@ void OptionModel::Restore(const SlideShowOptions& saved) {
     SelectSaved(OptionList::FrameRate, saved.vfr);
     SelectSaved(OptionList::Channels, saved.ach);
     SelectSaved(OptionList::FrameSize, saved.size);
+    // A file written before the disc lists followed their target may hold other values.
+    ApplyFixedOfVideoCodec();
+    aspectPicked_ = SelectedText(OptionList::Aspect) != AspectForFrameSize(SelectedText(OptionList::FrameSize));
 }
 
 void OptionModel::SetFamily(int index) {
-    if (index < 0 || index >= static_cast<int>(kFamilies.size())) return;
+    const std::optional<Family> family = FamilyAtListIndex(index);
+    if (!family) return;
     Select(OptionList::Family, index);
-    formatFamily_ = index + 1;
+    formatFamily_ = NumberOf(*family);
     FillCodecLists();
     ApplyFamilyDefaults();
 }
 
+void OptionModel::ApplySettings(const ListSettings& settings) {
+    for (const ListSetting& setting : settings) SelectText(setting.list, setting.text);
+}
+
+void OptionModel::ApplyFixed(const ListSettings& fixed) {
+    for (const ListSetting& setting : fixed) {
+        SelectText(setting.list, setting.text);
+        Mutable(setting.list).enabled = false;
+    }
+}
+
 void OptionModel::ApplyFamilyDefaults() {
-    for (const ListSetting& setting : kCommonDefaults) SelectText(setting.list, setting.text);
+    ApplySettings(CommonFamilyDefaults());
     SetVolume(kVolumeUnity);
     Select(OptionList::AudioCodec, 0);
     Select(OptionList::VideoCodec, 0);
-    for (OptionList list : kAudioDetailLists) Mutable(list).enabled = true;
-    for (const ListSetting& setting : kFamilyDefaults[static_cast<size_t>(formatFamily_)])
-        SelectText(setting.list, setting.text);
+    for (OptionList list : kFixableLists) Mutable(list).enabled = true;
+    if (const FamilyRow* row = FindFamily(formatFamily_)) ApplySettings(row->defaults);
+    ApplyFixedOfVideoCodec();
+    aspectPicked_ = false;
+}
+
+const CodecRule* OptionModel::VideoCodecRule() const {
+    const FamilyRow* row = FindFamily(formatFamily_);
+    if (!row) return nullptr;
+    const std::string codec = SelectedText(OptionList::VideoCodec);
+    for (const CodecRule& rule : row->videoCodecRules)
+        if (!rule.codec || codec == rule.codec) return &rule;
+    return nullptr;
+}
+
+void OptionModel::ApplyFixedOfVideoCodec() {
+    if (const CodecRule* rule = VideoCodecRule()) ApplyFixed(rule->fixed);
 }
 
 void OptionModel::SetVideoCodecIndex(int index) {
@@ -256,13 +190,11 @@ void OptionModel::SetVideoCodecIndex(int index) {
 }
 
 void OptionModel::ApplyVideoCodecRule() {
-    std::string codec = SelectedText(OptionList::VideoCodec);
-    for (const VideoCodecRule& rule : kVideoCodecRules) {
-        if (rule.family != formatFamily_) continue;
-        if (rule.codec && codec != rule.codec) continue;
-        for (const ListSetting& setting : rule.settings) SelectText(setting.list, setting.text);
-        return;
-    }
+    const CodecRule* rule = VideoCodecRule();
+    if (!rule) return;
+    ApplySettings(rule->settings);
+    ApplyFixed(rule->fixed);
+    AspectFollowsSize();
 }
 
 void OptionModel::SetAudioCodecIndex(int index) {
@@ -271,15 +203,53 @@ void OptionModel::SetAudioCodecIndex(int index) {
 }
 
 void OptionModel::ApplyAudioCodecRule() {
-    bool amr = formatFamily_ == kAmrFamily &&
-               SelectedIndex(OptionList::AudioCodec) == kAmrAudioCodecIndex;
-    for (OptionList list : kAudioDetailLists) Mutable(list).enabled = !amr;
-    if (amr) {
-        for (const ListSetting& setting : kAmrSettings) SelectText(setting.list, setting.text);
-        return;
-    }
+    const FamilyRow* row = FindFamily(formatFamily_);
+    const std::string codec = SelectedText(OptionList::AudioCodec);
+    if (row)
+        for (const CodecRule& rule : row->audioCodecRules)
+            if (!rule.codec || codec == rule.codec) {
+                ApplySettings(rule.settings);
+                ApplyFixed(rule.fixed);
+                return;
+            }
+    for (OptionList list : kAudioDetailLists) Mutable(list).enabled = true;
     SelectText(OptionList::Channels, "Stereo");
     ApplyVideoCodecRule();
+}
+
+OptionList OptionModel::CodecThatFixes(OptionList list) const {
+    const FamilyRow* row = FindFamily(formatFamily_);
+    if (!row) return OptionList::VideoCodec;
+    const std::string codec = SelectedText(OptionList::AudioCodec);
+    for (const CodecRule& rule : row->audioCodecRules)
+        if (!rule.codec || codec == rule.codec)
+            for (const ListSetting& setting : rule.fixed)
+                if (setting.list == list) return OptionList::AudioCodec;
+    return OptionList::VideoCodec;
+}
+
+void OptionModel::Pick(OptionList list, int index) {
+    switch (list) {
+        case OptionList::Family: SetFamily(index); return;
+        case OptionList::VideoCodec: SetVideoCodecIndex(index); return;
+        case OptionList::AudioCodec: SetAudioCodecIndex(index); return;
+        case OptionList::Aspect:
+            Select(list, index);
+            aspectPicked_ = true;
+            return;
+        case OptionList::FrameSize:
+            Select(list, index);
+            AspectFollowsSize();
+            return;
+        default: Select(list, index);
+    }
+}
+
+// A size made for wide screens shown at 4:3 would squeeze every picture; until the user picks
+// an aspect, it follows the size.
+void OptionModel::AspectFollowsSize() {
+    if (aspectPicked_ || SelectedIndex(OptionList::FrameSize) < 0) return;
+    SelectText(OptionList::Aspect, AspectForFrameSize(SelectedText(OptionList::FrameSize)));
 }
 
 SlideShowOptions OptionModel::Selections() const {

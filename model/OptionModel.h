@@ -17,6 +17,8 @@
 //   label->setText(model.VolumeLabel());
 #pragma once
 
+#include "model/Families.h"
+#include "model/OptionList.h"
 #include "settings/Options.h"
 
 #include <array>
@@ -24,25 +26,6 @@
 #include <vector>
 
 namespace velora {
-
-enum class OptionList {
-    Family,        // control 1025, "Output Format"
-    VideoCodec,    // 1018, refilled per family
-    AudioCodec,    // 1019, refilled per family
-    FrameRate,     // 1020
-    Channels,      // 1021, the make job's channel count is the index plus one
-    FrameSize,     // 1056
-    VideoBitrate,  // 1024
-    AudioBitrate,  // 1022
-    SampleRate,    // 1023
-    Aspect,        // 1094
-};
-constexpr int kOptionListCount = 10;
-constexpr std::array<OptionList, kOptionListCount> kAllOptionLists{
-    OptionList::Family,    OptionList::VideoCodec,   OptionList::AudioCodec,
-    OptionList::FrameRate, OptionList::Channels,     OptionList::FrameSize,
-    OptionList::VideoBitrate, OptionList::AudioBitrate, OptionList::SampleRate,
-    OptionList::Aspect};
 
 // The dialog control id of each list, for the window that binds them.
 int ControlId(OptionList list);
@@ -63,6 +46,10 @@ std::string VolumeLabelFor(int position);
 const std::vector<std::string>& VideoCodecsOf(int family);
 const std::vector<std::string>& AudioCodecsOf(int family);
 
+// The aspect a frame size is shown in unless the user picks one: "16:9" for the HD sizes,
+// "4:3" for every other.
+const char* AspectForFrameSize(const std::string& sizeText);
+
 class OptionModel {
 public:
     // Fixed lists filled, codec lists empty, nothing selected, family 0, volume 0.
@@ -70,7 +57,9 @@ public:
 
     // Start-up: selects the saved family, fills its codec lists, selects every saved index
     // (an index outside its list selects the list's first entry; a family outside the nine
-    // selects "MP4 Player") and the saved volume. No family default or codec rule runs.
+    // selects "MP4 Player") and the saved volume. No family default or codec rule runs, except
+    // that values an output standard fixes (a disc target's) are shown and greyed from the
+    // start. A saved aspect that differs from its size's own was picked by the user and stays.
     void Restore(const SlideShowOptions& saved);
 
     // The user picked output family list entry `index`: formatFamily = index + 1, codec lists
@@ -82,6 +71,10 @@ public:
     void SetAudioCodecIndex(int index);
     // The user released the volume slider at `position` (clamped to 0..768).
     void SetVolume(int position);
+    // The user picked entry `index` of a list: the family and codec lists run their rules as
+    // above; a frame size takes the aspect along (unless the user picked the aspect since the
+    // last family change); an aspect picked by the user stays.
+    void Pick(OptionList list, int index);
 
     // Set a selection from code, no rule runs; an index outside the list clears the selection.
     void Select(OptionList list, int index);
@@ -90,6 +83,10 @@ public:
     // The index of an entry by its exact text, or -1 (for callers that name options by text,
     // like the batch mode: model.SetVideoCodecIndex(model.IndexOf(OptionList::VideoCodec, "h263"))).
     int IndexOf(OptionList list, const std::string& text) const;
+
+    // The codec list whose choice greys `list` (the audio codec for AMR sound, else the video
+    // codec, as a disc target's); meaningful while the list is disabled.
+    OptionList CodecThatFixes(OptionList list) const;
 
     const OptionListState& List(OptionList list) const;
     // The selected entry's text, or "" when nothing is selected.
@@ -112,10 +109,16 @@ private:
     void ApplyVideoCodecRule();
     void ApplyAudioCodecRule();
     void ApplyFamilyDefaults();
+    void ApplySettings(const ListSettings& settings);
+    void ApplyFixed(const ListSettings& fixed);
+    void ApplyFixedOfVideoCodec();
+    void AspectFollowsSize();
+    const CodecRule* VideoCodecRule() const;
 
     std::array<OptionListState, kOptionListCount> lists_;
     int formatFamily_ = 0;
     int volume_ = 0;
+    bool aspectPicked_ = false;
     std::string volumeLabel_;
 };
 

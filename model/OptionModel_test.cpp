@@ -18,12 +18,15 @@ void ExpectSelections(const OptionModel& model, std::initializer_list<Expected> 
 TEST(OptionModelTest, FixedListsKeepTheirOrder) {
     OptionModel model;
     const auto& sizes = model.List(OptionList::FrameSize).entries;
-    ASSERT_EQ(sizes.size(), 20u);
+    ASSERT_EQ(sizes.size(), 21u);
     EXPECT_EQ(sizes[0], " 80 X 60");
     EXPECT_EQ(sizes[19], "1920 X 1080");
+    EXPECT_EQ(sizes[20], "3840 X 2160");   // appended: the options file stores indexes
     EXPECT_EQ(model.List(OptionList::Family).entries.size(), 9u);
     EXPECT_EQ(model.List(OptionList::Family).entries[0], "Window Moive(AVI/DVIX/XVID)");
-    EXPECT_EQ(model.List(OptionList::AudioBitrate).entries.size(), 16u);
+    EXPECT_EQ(model.List(OptionList::AudioBitrate).entries.size(), 17u);
+    EXPECT_EQ(model.IndexOf(OptionList::AudioBitrate, "576"), 15);
+    EXPECT_EQ(model.IndexOf(OptionList::AudioBitrate, "448"), 16);
     EXPECT_EQ(model.List(OptionList::VideoBitrate).entries.size(), 14u);
     EXPECT_EQ(model.List(OptionList::SampleRate).entries.size(), 6u);
     EXPECT_TRUE(model.List(OptionList::VideoCodec).entries.empty());
@@ -44,7 +47,7 @@ TEST(OptionModelTest, FamilyDefaults) {
     } cases[] = {
         {1, {"divx", "mp3", "23.97", "1150", "352 X 240", "112", "44100"}, 4},
         {2, {"wmv2", "wmav2", "23.97", "1150", "352 X 240", "112", "44100"}, 4},
-        {3, {"pal-dvd", "ac3", "23.97", "6000", "720 X 576", "112", "44100"}, 6},
+        {3, {"pal-dvd", "ac3", "25.00", "6000", "720 X 576", "448", "48000"}, 6},
         {4, {"mpeg4", "aac", "23.97", "384", "352 X 240", "56", "44100"}, 2},
         {5, {"mpeg4", "aac", "29.97", "256", "192 X 144", "112", "44100"}, 3},
         {6, {"swf", "mp3", "23.97", "1150", "480 X 480", "112", "44100"}, 2},
@@ -140,15 +143,22 @@ TEST(OptionModelTest, AmrOnlyCountsInTheCellPhoneFamily) {
     EXPECT_EQ(model.SelectedText(OptionList::Channels), "Stereo");
 }
 
-TEST(OptionModelTest, VideoCodecRulesOfTheDiscFamily) {
+// A disc target rewrites the stream values after the lists' own on the command line: the
+// lists show what it writes and are greyed; the aspect and the audio codec stay the user's.
+TEST(OptionModelTest, DiscTargetsShowAndFixWhatTheyWrite) {
     const struct {
         int codec;
-        const char* values[4];   // video bitrate, size, audio codec, sample rate
+        const char* values[7];   // video bitrate, size, frame rate, audio codec, audio bitrate, sample rate, channels
     } cases[] = {
-        {0, {"1150", "352 X 288", "mp2", "24000"}}, {1, {"1150", "352 X 240", "mp2", "24000"}},
-        {2, {"1500", "480 X 576", "mp2", "24000"}}, {3, {"1500", "480 X 480", "mp2", "24000"}},
-        {4, {"6000", "720 X 576", "ac3", "44100"}}, {5, {"6000", "720 X 480", "ac3", "44100"}},
+        {0, {"1150", "352 X 288", "25.00", "mp2", "224", "44100", "Stereo"}},
+        {1, {"1150", "352 X 240", "29.97", "mp2", "224", "44100", "Stereo"}},
+        {2, {"2040", "480 X 576", "25.00", "mp2", "224", "44100", "Stereo"}},
+        {3, {"2040", "480 X 480", "29.97", "mp2", "224", "44100", "Stereo"}},
+        {4, {"6000", "720 X 576", "25.00", "ac3", "448", "48000", "Stereo"}},
+        {5, {"6000", "720 X 480", "29.97", "ac3", "448", "48000", "Stereo"}},
     };
+    constexpr OptionList kFixed[] = {OptionList::VideoBitrate, OptionList::FrameSize,   OptionList::FrameRate,
+                                     OptionList::AudioBitrate, OptionList::SampleRate, OptionList::Channels};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.codec);
         OptionModel model;
@@ -156,9 +166,82 @@ TEST(OptionModelTest, VideoCodecRulesOfTheDiscFamily) {
         model.SetVideoCodecIndex(c.codec);
         ExpectSelections(model, {{OptionList::VideoBitrate, c.values[0]},
                                  {OptionList::FrameSize, c.values[1]},
-                                 {OptionList::AudioCodec, c.values[2]},
-                                 {OptionList::SampleRate, c.values[3]}});
+                                 {OptionList::FrameRate, c.values[2]},
+                                 {OptionList::AudioCodec, c.values[3]},
+                                 {OptionList::AudioBitrate, c.values[4]},
+                                 {OptionList::SampleRate, c.values[5]},
+                                 {OptionList::Channels, c.values[6]}});
+        for (OptionList list : kFixed) EXPECT_FALSE(model.IsEnabled(list)) << ControlId(list);
+        for (OptionList list : {OptionList::VideoCodec, OptionList::AudioCodec, OptionList::Aspect})
+            EXPECT_TRUE(model.IsEnabled(list)) << ControlId(list);
+
+        // Another audio codec enables the sound lists for a moment; the target greys them again.
+        model.SetAudioCodecIndex(0);
+        for (OptionList list : kFixed) EXPECT_FALSE(model.IsEnabled(list)) << ControlId(list);
+        EXPECT_EQ(model.SelectedText(OptionList::AudioCodec), c.values[3]);
+
+        model.SetFamily(0);
+        for (OptionList list : kFixed) EXPECT_TRUE(model.IsEnabled(list)) << ControlId(list);
     }
+}
+
+TEST(OptionModelTest, DiscFamilyShowsItsTargetFromTheStart) {
+    OptionModel model;
+    model.Restore({2, 0, 3, 8, 10, 0, 0, 1, 7, 3, 256});   // pal-vcd saved with 23.97 and 24000 Hz
+    ExpectSelections(model, {{OptionList::FrameRate, "25.00"},
+                             {OptionList::SampleRate, "44100"},
+                             {OptionList::AudioBitrate, "224"},
+                             {OptionList::FrameSize, "352 X 288"}});
+    EXPECT_FALSE(model.IsEnabled(OptionList::FrameRate));
+}
+
+// The aspect follows the frame size until the user picks one; a family change starts over.
+TEST(OptionModelTest, AspectFollowsTheSizeUnlessPicked) {
+    const auto indexOf = [](const OptionModel& model, const char* size) {
+        return model.IndexOf(OptionList::FrameSize, size);
+    };
+    const struct {
+        const char* size;
+        const char* aspect;
+    } cases[] = {{"1280 X 720", "16:9"}, {"1920 X 1080", "16:9"}, {"3840 X 2160", "16:9"},
+                 {"720 X 576", "4:3"},   {"480 X 480", "4:3"},    {" 80 X 60", "4:3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        OptionModel model;
+        model.SetFamily(4);
+        model.Pick(OptionList::FrameSize, indexOf(model, c.size));
+        EXPECT_EQ(model.SelectedText(OptionList::FrameSize), c.size);
+        EXPECT_EQ(model.SelectedText(OptionList::Aspect), c.aspect);
+        EXPECT_EQ(AspectForFrameSize(c.size), std::string(c.aspect));
+    }
+
+    OptionModel model;
+    model.SetFamily(4);
+    model.Pick(OptionList::FrameSize, indexOf(model, "1920 X 1080"));
+    model.SetVideoCodecIndex(0);   // h264: the rule's 192 X 144 takes 4:3 along
+    EXPECT_EQ(model.SelectedText(OptionList::Aspect), "4:3");
+
+    model.Pick(OptionList::Aspect, model.IndexOf(OptionList::Aspect, "1:1"));
+    model.Pick(OptionList::FrameSize, indexOf(model, "1920 X 1080"));
+    EXPECT_EQ(model.SelectedText(OptionList::Aspect), "1:1");
+    model.SetVideoCodecIndex(2);
+    EXPECT_EQ(model.SelectedText(OptionList::Aspect), "1:1");
+
+    model.SetFamily(6);
+    EXPECT_EQ(model.SelectedText(OptionList::Aspect), "4:3");
+    model.Pick(OptionList::FrameSize, indexOf(model, "1280 X 720"));
+    EXPECT_EQ(model.SelectedText(OptionList::Aspect), "16:9");
+}
+
+TEST(OptionModelTest, RestoredAspectStaysWhenItDiffersFromTheSize) {
+    OptionModel model;
+    model.Restore({4, 0, 3, 12, 19, 2, 0, 1, 7, 4, 256});   // 1920 X 1080 at 16:9: follows
+    model.Pick(OptionList::FrameSize, model.IndexOf(OptionList::FrameSize, "640 X 480"));
+    EXPECT_EQ(model.SelectedText(OptionList::Aspect), "4:3");
+
+    model.Restore({4, 0, 3, 12, 19, 0, 0, 1, 7, 4, 256});   // 1920 X 1080 at 4:3: the user's
+    model.Pick(OptionList::FrameSize, model.IndexOf(OptionList::FrameSize, "1280 X 720"));
+    EXPECT_EQ(model.SelectedText(OptionList::Aspect), "4:3");
 }
 
 TEST(OptionModelTest, PickingAnotherAudioCodecReRunsTheVideoCodecRule) {

@@ -53,7 +53,7 @@ constexpr std::array<SlideShowKey, 11> kSlideShowKeys{{
     {"VFR", &SlideShowOptions::vfr, 3},
     {"VBR", &SlideShowOptions::vbr, 12},
     {"Size", &SlideShowOptions::size, 19},
-    {"Apsect", &SlideShowOptions::aspect, 0},
+    {"Apsect", &SlideShowOptions::aspect, 2},  // 16:9, as the first start's 1920 X 1080 is
     {"ACodec", &SlideShowOptions::aCodec, 0},
     {"ACH", &SlideShowOptions::ach, 1},
     {"ABR", &SlideShowOptions::abr, 7},

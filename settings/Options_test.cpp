@@ -47,7 +47,7 @@ TEST_F(OptionsTest, DefaultsWithoutFile) {
     EXPECT_EQ(general.core, 1);
     EXPECT_EQ(general.autoOpen, 1);
     EXPECT_EQ(general.autoShutDown, 0);  // never shut down unless the user asked once
-    const int expected[11] = {4, 5, 3, 12, 19, 0, 0, 1, 7, 4, 256};
+    const int expected[11] = {4, 5, 3, 12, 19, 2, 0, 1, 7, 4, 256};
     const int actual[11] = {show.outFmt, show.vCodec, show.vfr, show.vbr, show.size, show.aspect,
                             show.aCodec, show.ach, show.abr, show.asr, show.vol};
     for (int i = 0; i < 11; ++i) EXPECT_EQ(actual[i], expected[i]) << "field " << i;

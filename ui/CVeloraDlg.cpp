@@ -250,7 +250,11 @@ void CVeloraDlg::ShowVolume() {
     controls_.volumeLabel->setText(QString::fromStdString(model_.VolumeLabel()));
 }
 
-void CVeloraDlg::SelectFromUser(OptionList list, int index) { model_.Select(list, index); }
+void CVeloraDlg::SelectFromUser(OptionList list, int index) {
+    model_.Pick(list, index);
+    // A frame size may take the aspect along.
+    ShowOptionLists();
+}
 
 void CVeloraDlg::OnFamilyChanged(int index) {
     model_.SetFamily(index);

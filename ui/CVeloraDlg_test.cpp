@@ -179,6 +179,7 @@ TEST_F(MainWindowLayoutTest, FirstStartShowsTheDefaultChoices) {
     EXPECT_EQ(Entries(c.List(OptionList::VideoCodec)), QStringList({"h264", "xvid", "mpeg4"}));
     EXPECT_EQ(c.List(OptionList::VideoCodec)->currentText(), "h264");
     EXPECT_EQ(c.List(OptionList::FrameSize)->currentText(), "1920 X 1080");
+    EXPECT_EQ(c.List(OptionList::Aspect)->currentText(), "16:9");
     EXPECT_EQ(c.List(OptionList::VideoBitrate)->currentText(), "6000");
     EXPECT_EQ(c.volume->value(), 256);
     EXPECT_EQ(c.volumeLabel->text(), "Vol:100%");
@@ -498,7 +499,7 @@ TEST_F(ExitAndRestartTest, ExitWritesTheChoicesAndTheNextStartShowsThem) {
     }
     const std::string text = OptionFileText();
     for (const std::string line : {"AutoOpen=0", "AutoShutDown=0", "OutFMT=2", "VCodec=3", "Apsect=2", "VOL=512",
-                                   "Size=12", "VBR=9", "ASR=3", "ACodec=1"})
+                                   "Size=12", "VBR=10", "ASR=4", "ACodec=1"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_NE(text.find("DIR=" + (folder_ / "videos").string() + "/"), std::string::npos) << text;
 
