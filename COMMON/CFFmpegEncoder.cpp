@@ -7,6 +7,7 @@
 #include "COMMON/FamilyProfiles.h"
 #include "COMMON/OutputArguments.h"
 #include "COMMON/StreamArguments.h"
+#include "platform/Paths.h"
 #include "script/ScriptWriters.h"
 
 namespace velora {
@@ -24,7 +25,7 @@ std::string FromFirstInput(const std::string& arguments) {
 CFFmpegEncoder::CFFmpegEncoder(platform::ProcessRunner& processes, OutputNumberDraw numbers)
     : processes_(processes), numbers_(std::move(numbers)) {}
 
-std::string CFFmpegEncoder::ScriptPath() const { return workFolder + kPathSeparator + kScriptName; }
+std::string CFFmpegEncoder::ScriptPath() const { return workFolder + platform::kPathSeparator + kScriptName; }
 
 void CFFmpegEncoder::Run() { RunConversionCore(processes_, programFolder, arguments, workFolder); }
 
@@ -56,7 +57,7 @@ int CFFmpegEncoder::RunFramePass(MakeJob* job) {
     arguments += " ";
     arguments += " -y ";
     // The frame pass's own output is thrown away with the work folder; the frames are what counts.
-    arguments += platform::QuoteArgument(workFolder + kPathSeparator + Decimal(outputNumber) + ".mpg");
+    arguments += platform::QuoteArgument(workFolder + platform::kPathSeparator + Decimal(outputNumber) + ".mpg");
 
     DebugLogWrite(ConversionCorePath(programFolder));
     DebugLogWrite(FromFirstInput(arguments));

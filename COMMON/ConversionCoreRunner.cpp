@@ -1,6 +1,6 @@
 #include "COMMON/ConversionCoreRunner.h"
 
-#include "model/MakeJob.h"
+#include "platform/Paths.h"
 
 namespace velora {
 
@@ -12,7 +12,7 @@ void RunConversionCore(platform::ProcessRunner& processes, const std::string& pr
     request.program = ConversionCorePath(programFolder);
     request.parameters = arguments;
     request.workingFolder = workFolder;
-    if (!workFolder.empty()) request.logFile = workFolder + kPathSeparator + kConversionCoreLog;
+    if (!workFolder.empty()) request.logFile = workFolder + platform::kPathSeparator + kConversionCoreLog;
     processes.RunAndWait(request);
 }
 

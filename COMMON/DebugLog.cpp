@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "model/MakeJob.h"
+#include "platform/Paths.h"
 
 namespace velora {
 
@@ -26,7 +26,7 @@ std::string ExecutableFolder() {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return {};
-    return executable.parent_path().string() + kPathSeparator;
+    return executable.parent_path().string() + platform::kPathSeparator;
 }
 
 bool OpenLocked(DebugLogState& state) {

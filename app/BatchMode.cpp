@@ -15,6 +15,7 @@
 #include "model/BuildMakeJob.h"
 #include "job/CoreComplaints.h"
 #include "job/MakingWorker.h"
+#include "platform/Paths.h"
 #include "platform/Shutdown.h"
 #include "platform/ThreadPriority.h"
 #include "model/Families.h"
@@ -92,11 +93,6 @@ std::string PickCodec(OptionModel& model, const BatchArguments& arguments, const
     return {};
 }
 
-std::string WithSeparator(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-}
-
 // --format counts like the window's family list.
 int DefaultFormat() {
     SlideShowOptions saved{};
@@ -154,7 +150,7 @@ std::string BatchRun::ResolveFolders(const BatchArguments& arguments, MakeJobInp
     const fs::path output = fs::absolute(arguments.Value("--output"), error).lexically_normal();
     if (!error && !fs::is_directory(output)) fs::create_directories(output, error);
     if (error || !fs::is_directory(output)) return "can not use the output folder " + arguments.Value("--output");
-    inputs.outputFolder = WithSeparator(output.string());
+    inputs.outputFolder = platform::WithTrailingSeparator(output.string());
 
     return {};
 }
@@ -170,11 +166,7 @@ int BatchRun::Make(bool openOutputFolder) {
     context.platform.shellOpen = environment_.shellOpen;
 
     int made = 0;
-    std::thread worker([&] {
-        platform::LowerCurrentThreadToIdle();
-        made = RunMakingWorker(context);
-    });
-    worker.join();
+    platform::StartIdleThread([&] { made = RunMakingWorker(context); }).join();
 
     if (made) {
         out_ << job_.outputPath << '\n';

@@ -14,6 +14,7 @@
 #include "app/ProgramFolder.h"
 #include "app/SkinMagic.h"
 #include "app/WindowEntry.h"
+#include "platform/Paths.h"
 
 namespace velora {
 namespace {
@@ -56,7 +57,7 @@ CVeloraApp::CVeloraApp(AppEnvironment environment) : environment_(std::move(envi
 bool CVeloraApp::InitInstance() {
     // Nothing here needs a component runtime initialised: Qt brings its own.
     programFolder_ = environment_.programFolder.empty() ? velora::ProgramFolder() : environment_.programFolder;
-    if (!programFolder_.empty() && programFolder_.back() != kPathSeparator) programFolder_ += kPathSeparator;
+    programFolder_ = platform::WithTrailingSeparator(programFolder_);
     SetProgramFolder(programFolder_);
 
     // The debug log starts empty on every run; the options are read even when it cannot be

@@ -94,10 +94,7 @@ int RunMakingWorker(WorkerContext& context) {
 }
 
 std::thread StartMakingWorker(WorkerContext& context) {
-    return std::thread([&context] {
-        platform::LowerCurrentThreadToIdle();
-        RunMakingWorker(context);
-    });
+    return platform::StartIdleThread([&context] { RunMakingWorker(context); });
 }
 
 }  // namespace velora

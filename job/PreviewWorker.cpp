@@ -3,13 +3,12 @@
 #include "COMMON/CFFmpegEncode.h"
 #include "job/MakingWorker.h"
 #include "job/ProgressAnimation.h"
-#include "platform/ThreadPriority.h"
 #include "platform/WorkFolder.h"
 
 namespace velora {
 
 std::string PlayerParameters(const std::string& workFolder) {
-    return platform::QuoteArgument(workFolder + kPathSeparator + kScriptName);
+    return platform::QuoteArgument(workFolder + platform::kPathSeparator + kScriptName);
 }
 
 int RunPreviewWorker(WorkerContext& context) {
@@ -41,13 +40,6 @@ int RunPreviewWorker(WorkerContext& context) {
     ReleaseSlides(job);
     animation.Join();
     return played;
-}
-
-std::thread StartPreviewWorker(WorkerContext& context) {
-    return std::thread([&context] {
-        platform::LowerCurrentThreadToIdle();
-        RunPreviewWorker(context);
-    });
 }
 
 }  // namespace velora

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <string>
-#include <thread>
 
 #include "job/WorkerContext.h"
 
@@ -19,8 +18,5 @@ std::string PlayerParameters(const std::string& workFolder);
 // The whole preview worker on the calling thread; 1 when the player was asked to play the
 // script, 0 when a preparing step failed.
 int RunPreviewWorker(WorkerContext& context);
-
-// Starts RunPreviewWorker on a new thread at idle priority.
-std::thread StartPreviewWorker(WorkerContext& context);
 
 }  // namespace velora

@@ -39,10 +39,7 @@ void AnimateProgress(MakingWindow& window, const std::atomic<int>& busy, const s
 void ProgressAnimation::Start(MakingWindow& window, const std::atomic<int>& busy, const std::atomic<int>& stage,
                               std::chrono::milliseconds period) {
     Join();
-    thread_ = std::thread([&window, &busy, &stage, period] {
-        platform::LowerCurrentThreadToIdle();
-        AnimateProgress(window, busy, stage, period);
-    });
+    thread_ = platform::StartIdleThread([&window, &busy, &stage, period] { AnimateProgress(window, busy, stage, period); });
 }
 
 void ProgressAnimation::Join() {

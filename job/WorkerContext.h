@@ -8,19 +8,13 @@
 #include <string>
 
 #include "COMMON/CEncoderCntl.h"
-#include "model/MakeJob.h"
+#include "model/BuildMakeJob.h"
 #include "job/MakingWindow.h"
 #include "platform/Process.h"
 #include "platform/Shutdown.h"
 #include "platform/SystemTimeouts.h"
 
 namespace velora {
-
-// `stage` values.
-constexpr int kStageIdle = 0;
-constexpr int kStagePreparingImages = 1;
-constexpr int kStageMaking = 2;
-constexpr int kStagePreview = 3;
 
 // Null members mean the real system piece.
 struct WorkerPlatform {

@@ -7,6 +7,7 @@
 
 #include "model/Families.h"
 #include "model/TextNumbers.h"
+#include "platform/Paths.h"
 
 namespace velora {
 
@@ -70,10 +71,8 @@ BuildResult BuildMakeJob(const MakeJobInputs& inputs, MakeJob& job) {
     job.slides = AllocateSlideBlock(rows);
     if (!job.slides) return {BuildOutcome::Failed, kAllocationFailure, kErrorCaption};
 
-    std::string folder = inputs.outputFolder;
     // Everything after this appends names to the folder, so it has to end in a separator.
-    if (!folder.empty() && folder.back() != kPathSeparator) folder += kPathSeparator;
-    CopyField(job.outputPath, folder.c_str());
+    CopyField(job.outputPath, platform::WithTrailingSeparator(inputs.outputFolder).c_str());
     if (!inputs.musicPath.empty()) CopyField(job.musicPath, inputs.musicPath.c_str());
 
     const FrameSize size = ParseFrameSize(inputs.frameSize.text);
@@ -91,7 +90,7 @@ BuildResult BuildMakeJob(const MakeJobInputs& inputs, MakeJob& job) {
     job.volume = inputs.volume;
 
     // The preview script always plays at its own rate, so its frames are counted at that rate.
-    const double framesPerSecond = inputs.stage == kPreviewStage ? kPreviewFrameRate : job.frameRate;
+    const double framesPerSecond = inputs.stage == kStagePreview ? kPreviewFrameRate : job.frameRate;
     long long totalSeconds = 0;
     for (size_t i = 0; i < rows; ++i) {
         const SlideRow& row = inputs.slides[i];
@@ -113,7 +112,7 @@ BuildResult BuildMakeJob(const MakeJobInputs& inputs, MakeJob& job) {
 
     job.slideCount = static_cast<int32_t>(rows);
     job.formatFamily = inputs.formatFamily;
-    if (inputs.stage == kPreviewStage) return {BuildOutcome::Built, {}, {}};
+    if (inputs.stage == kStagePreview) return {BuildOutcome::Built, {}, {}};
 
     ApplyCodecSubstitution(job, inputs.videoCodec.index, inputs.audioCodec.index);
     return {BuildOutcome::Built, {}, {}};

@@ -39,7 +39,7 @@ struct MakeJobInputs {
     std::string musicPath;  // empty: no music
     std::string outputFolder;
     int formatFamily = 1;
-    int stage = 0;  // 3 builds the job for the preview
+    int stage = 0;  // kStagePreview builds the job for the preview
 };
 
 enum class BuildOutcome {
@@ -56,7 +56,13 @@ struct BuildResult {
 
 // The preview script plays at this rate, whatever the chosen output frame rate.
 constexpr double kPreviewFrameRate = 25.0;
-constexpr int kPreviewStage = 3;
+
+// `stage` values: what the window and its workers are doing; the job is built differently for
+// the preview.
+constexpr int kStageIdle = 0;
+constexpr int kStagePreparingImages = 1;
+constexpr int kStageMaking = 2;
+constexpr int kStagePreview = 3;
 
 // Fills job from inputs. On Built, job.slides is a calloc block the making or preview worker
 // releases with ReleaseSlides.

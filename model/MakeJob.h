@@ -10,10 +10,6 @@ namespace velora {
 constexpr int kPathField = 1025;   // paths and codec names: at most 1024 characters
 constexpr int kTextField = 256;    // subtitles and metadata: at most 255 characters
 
-// The one path separator of this platform, written wherever a path is put together (folders
-// end in it, work folder and file names are joined with it).
-constexpr char kPathSeparator = '/';
-
 struct SlideRecord {
     char imagePath[kPathField];
     int32_t expositionFrames;

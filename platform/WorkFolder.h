@@ -6,10 +6,9 @@
 
 #include <string>
 
-namespace velora::platform {
+#include "platform/Paths.h"
 
-// The platform's separator, written wherever a path is joined from parts.
-inline constexpr char kPathSeparator = '/';
+namespace velora::platform {
 
 // The file that marks a folder as one of our work folders.
 inline constexpr const char* kWorkFolderMarker = ".velora-work-folder";

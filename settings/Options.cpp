@@ -1,6 +1,7 @@
 #include "settings/Options.h"
 
 #include "settings/IniFile.h"
+#include "platform/Paths.h"
 
 #include <array>
 #include <cstdio>
@@ -32,11 +33,6 @@ void CopyText(char (&field)[N], const std::string& text) {
     size_t count = std::min(text.size(), N - 1);
     std::memcpy(field, text.data(), count);
     field[count] = '\0';
-}
-
-std::string WithSeparator(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
 }
 
 // One row per "SlideShow" key: where it lives in the record and its default.
@@ -71,20 +67,20 @@ std::string VideosFolder(const std::string& home) {
     while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r')) folder.pop_back();
     // xdg-user-dir answers the home folder itself when no videos folder is configured.
     if (folder.empty() || !std::filesystem::is_directory(folder)) folder = home;
-    return WithSeparator(folder);
+    return platform::WithTrailingSeparator(folder);
 }
 
 }  // namespace
 
 SettingsLocation ChooseSettingsLocation(const std::string& programFolder) {
-    std::string program = WithSeparator(programFolder);
+    std::string program = platform::WithTrailingSeparator(programFolder);
     if (access(program.c_str(), W_OK) == 0) return {program, program};
 
     const char* homeEnv = std::getenv("HOME");
     std::string home = homeEnv && *homeEnv ? homeEnv : "/tmp";
     const char* configEnv = std::getenv("XDG_CONFIG_HOME");
     std::string config = configEnv && *configEnv ? configEnv : home + "/.config";
-    std::string folder = WithSeparator(config) + "velora/";
+    std::string folder = platform::WithTrailingSeparator(config) + "velora/";
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return {folder, VideosFolder(home)};
@@ -93,7 +89,7 @@ SettingsLocation ChooseSettingsLocation(const std::string& programFolder) {
 void ReadOptions(const SettingsLocation& location) {
     Store& store = TheStore();
     std::lock_guard guard(store.lock);
-    store.filePath = WithSeparator(location.optionsFolder) + kOptionsFileName;
+    store.filePath = platform::WithTrailingSeparator(location.optionsFolder) + kOptionsFileName;
     IniFile ini(store.filePath);
 
     GeneralOptions& general = store.general;

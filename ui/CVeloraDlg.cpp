@@ -32,6 +32,7 @@
 #include "model/BuildMakeJob.h"
 #include "job/MakingWorker.h"
 #include "job/PreviewWorker.h"
+#include "platform/Paths.h"
 #include "platform/ThreadPriority.h"
 #include "ui/AboutDlg.h"
 #include "ui/AppIcon.h"
@@ -103,11 +104,6 @@ private:
     CVeloraDlg& dialog_;
 };
 
-std::string WithTrailingSeparator(std::string folder) {
-    if (folder.empty() || folder.back() != kPathSeparator) folder += kPathSeparator;
-    return folder;
-}
-
 QPixmap MakeThumbnail(const QString& path, int width, int height) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -127,7 +123,7 @@ QPixmap MakeThumbnail(const QString& path, int width, int height) {
 CVeloraDlg::CVeloraDlg(DialogEnvironment environment, QWidget* parent)
     : QDialog(parent), environment_(std::move(environment)) {
     if (environment_.programFolder.empty())
-        environment_.programFolder = WithTrailingSeparator(QCoreApplication::applicationDirPath().toStdString());
+        environment_.programFolder = platform::WithTrailingSeparator(QCoreApplication::applicationDirPath().toStdString());
     guiSide_ = std::make_unique<GuiSide>(*this);
     workerWindow_ = std::make_unique<QtWorkerWindow>(*this, *guiSide_);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -357,7 +353,7 @@ void CVeloraDlg::OnChooseMusic() {
 void CVeloraDlg::OnChooseOutputFolder() {
     const QString folder =
         Chooser().ChooseFolder(this, kSelectOutputFolderTitle, QString::fromStdString(outputFolder_));
-    if (!folder.isEmpty()) outputFolder_ = WithTrailingSeparator(folder.toStdString());
+    if (!folder.isEmpty()) outputFolder_ = platform::WithTrailingSeparator(folder.toStdString());
     controls_.outputFolder->setText(QString::fromStdString(outputFolder_));
 }
 
@@ -390,8 +386,7 @@ void CVeloraDlg::StartWorker(int (*run)(WorkerContext&)) {
     // The worker disables them too, from its own thread; doing it now leaves no moment in which
     // a second Make or an Exit could slip in before the worker has started.
     EnableEditingControls(false);
-    worker_ = std::thread([this, run] {
-        platform::LowerCurrentThreadToIdle();
+    worker_ = platform::StartIdleThread([this, run] {
         run(*workerContext_);
         workerAlive_ = false;
     });

@@ -9,28 +9,18 @@ extern "C" {
 
 #include <cmath>
 
+#include "core/avs/LibavPixelFormat.h"
+
 namespace vcore {
 
 namespace {
 
 constexpr size_t kQueuedPictures = 4;
 
-struct PixelTypeFormat {
-    PixelType type;
-    AVPixelFormat format;
-};
-
-// Frame planes are top row first in every type, so each maps straight onto an FFmpeg format.
-const PixelTypeFormat kPixelTypeFormats[] = {
-    {PixelType::RGB24, AV_PIX_FMT_BGR24},  {PixelType::RGB32, AV_PIX_FMT_BGRA},   {PixelType::YUY2, AV_PIX_FMT_YUYV422},
-    {PixelType::Y8, AV_PIX_FMT_GRAY8},     {PixelType::YV12, AV_PIX_FMT_YUV420P}, {PixelType::YV16, AV_PIX_FMT_YUV422P},
-    {PixelType::YV24, AV_PIX_FMT_YUV444P},
-};
-
 AVPixelFormat formatOf(PixelType type) {
-    for (const auto& row : kPixelTypeFormats)
-        if (row.type == type) return row.format;
-    throw Error("the clip has no picture format the encoder can read");
+    const AVPixelFormat format = LibavPixelFormat(type);
+    if (format == AV_PIX_FMT_NONE) throw Error("the clip has no picture format the encoder can read");
+    return format;
 }
 
 void releaseFrameRef(void* opaque, uint8_t*) { delete static_cast<FrameRef*>(opaque); }

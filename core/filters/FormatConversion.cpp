@@ -7,25 +7,16 @@ extern "C" {
 }
 
 #include "core/avs/FunctionRegistry.h"
+#include "core/avs/LibavPixelFormat.h"
 
 namespace vcore {
 
 namespace {
 
-struct FormatRow {
-    PixelType type;
-    AVPixelFormat av;
-};
-const FormatRow kFormats[] = {
-    {PixelType::RGB24, AV_PIX_FMT_BGR24}, {PixelType::RGB32, AV_PIX_FMT_BGRA},     {PixelType::YUY2, AV_PIX_FMT_YUYV422},
-    {PixelType::Y8, AV_PIX_FMT_GRAY8},    {PixelType::YV12, AV_PIX_FMT_YUV420P},   {PixelType::YV16, AV_PIX_FMT_YUV422P},
-    {PixelType::YV24, AV_PIX_FMT_YUV444P},
-};
-
 AVPixelFormat AvFormat(PixelType t) {
-    for (const auto& row : kFormats)
-        if (row.type == t) return row.av;
-    throw Error("no such pixel type");
+    const AVPixelFormat format = LibavPixelFormat(t);
+    if (format == AV_PIX_FMT_NONE) throw Error("no such pixel type");
+    return format;
 }
 
 struct MatrixRow {

@@ -7,27 +7,16 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "core/avs/LibavPixelFormat.h"
 #include "core/plugins/FramePlanes.h"
 
 namespace vcore::plugins {
 
 namespace {
-struct SwsFormat {
-    PixelType type;
-    AVPixelFormat format;
-};
-
-constexpr SwsFormat kSwsFormats[] = {
-    {PixelType::RGB24, AV_PIX_FMT_BGR24}, {PixelType::RGB32, AV_PIX_FMT_BGRA},
-    {PixelType::YUY2, AV_PIX_FMT_YUYV422}, {PixelType::Y8, AV_PIX_FMT_GRAY8},
-    {PixelType::YV12, AV_PIX_FMT_YUV420P}, {PixelType::YV16, AV_PIX_FMT_YUV422P},
-    {PixelType::YV24, AV_PIX_FMT_YUV444P},
-};
-
 AVPixelFormat SwsFormatOf(PixelType type) {
-    for (const SwsFormat& f : kSwsFormats)
-        if (f.type == type) return f.format;
-    throw Error("ZoomCenter: unsupported colour format");
+    const AVPixelFormat format = LibavPixelFormat(type);
+    if (format == AV_PIX_FMT_NONE) throw Error("ZoomCenter: unsupported colour format");
+    return format;
 }
 
 int SnapDown(double v, int step) { return int(std::floor(v)) / step * step; }
