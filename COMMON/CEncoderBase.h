@@ -29,13 +29,15 @@ public:
     virtual int WriteSlideshowScript(MakeJob* job) = 0;
     virtual int RunFramePass(MakeJob* job) = 0;
     virtual int WriteImageScript(MakeJob* job) = 0;
-    virtual int Placeholder1(int a, int b, int c) = 0;
-    virtual int Placeholder2(int a, int b) = 0;
+    // Reserved operations: nothing calls them; each keeps its place so that the operations
+    // after it keep theirs, and answers 1.
+    virtual int ReservedOperation1(int a, int b, int c) = 0;
+    virtual int ReservedOperation2(int a, int b) = 0;
     virtual int BuildConvertArguments(const ConversionRecord* record) = 0;
     virtual int StopConversion() = 0;
     virtual int StartPipedRun() = 0;
     virtual int Initialize(const EncoderInit* init) = 0;
-    virtual int Placeholder3() = 0;
+    virtual int ReservedOperation3() = 0;  // reserved, as the two above
     virtual int ReadMediaInfo(const char* path, MediaInfo* info) = 0;
     virtual int OnConverterEvent(int code, void* data, int value) = 0;
     virtual int SetScriptSource(int flag) = 0;

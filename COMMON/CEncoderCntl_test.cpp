@@ -26,13 +26,13 @@ public:
     int WriteSlideshowScript(MakeJob*) override { return Step("slideshow script", slideshowScript); }
     int RunFramePass(MakeJob*) override { return Step("frame pass", framePass); }
     int WriteImageScript(MakeJob*) override { return Step("image script", imageScript); }
-    int Placeholder1(int, int, int) override { return 1; }
-    int Placeholder2(int, int) override { return 1; }
+    int ReservedOperation1(int, int, int) override { return 1; }
+    int ReservedOperation2(int, int) override { return 1; }
     int BuildConvertArguments(const ConversionRecord*) override { return 1; }
     int StopConversion() override { return 1; }
     int StartPipedRun() override { return 1; }
     int Initialize(const EncoderInit*) override { return 1; }
-    int Placeholder3() override { return 1; }
+    int ReservedOperation3() override { return 1; }
     int ReadMediaInfo(const char*, MediaInfo*) override { return 1; }
     int OnConverterEvent(int, void*, int) override { return 1; }
     int SetScriptSource(int) override { return 1; }

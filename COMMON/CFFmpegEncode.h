@@ -24,13 +24,13 @@ public:
     int WriteSlideshowScript(MakeJob* job) override;
     int RunFramePass(MakeJob* job) override;
     int WriteImageScript(MakeJob* job) override;
-    int Placeholder1(int a, int b, int c) override;
-    int Placeholder2(int a, int b) override;
+    int ReservedOperation1(int a, int b, int c) override;
+    int ReservedOperation2(int a, int b) override;
     int BuildConvertArguments(const ConversionRecord* record) override;
     int StopConversion() override;
     int StartPipedRun() override;
     int Initialize(const EncoderInit* init) override;
-    int Placeholder3() override;
+    int ReservedOperation3() override;
     int ReadMediaInfo(const char* path, MediaInfo* info) override;
     int OnConverterEvent(int code, void* data, int value) override;
     int SetScriptSource(int flag) override;
@@ -50,6 +50,8 @@ public:
     std::string arguments;   // the parameter text of the run being prepared
     int32_t useScriptSource = 1;
     char programFolder[kPathField] = {};
+    // Kept from Initialize for the encode's progress, which is not reported yet: the runs wait
+    // for the conversion core without reading how far it is. The progress work calls it here.
     ProgressCallback progressCallback = nullptr;
     void* callbackUser = nullptr;
     int32_t outputNumber = 0;

@@ -121,9 +121,9 @@ int CFFmpegEncoder::SetScriptSource(int flag) {
     return 1;
 }
 
-int CFFmpegEncoder::Placeholder1(int, int, int) { return 1; }
-int CFFmpegEncoder::Placeholder2(int, int) { return 1; }
-int CFFmpegEncoder::Placeholder3() { return 1; }
+int CFFmpegEncoder::ReservedOperation1(int, int, int) { return 1; }
+int CFFmpegEncoder::ReservedOperation2(int, int) { return 1; }
+int CFFmpegEncoder::ReservedOperation3() { return 1; }
 
 // The general conversion of one media file. Making and preview never use it; it builds a
 // plain "input, options, output" parameter text for StartPipedRun.

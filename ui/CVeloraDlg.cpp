@@ -66,7 +66,8 @@ constexpr HelpPage kHelpPages[] = {
     {kCmdFaq, kFaqPage},
 };
 
-// The encoder reports no progress during a making or preview; should it ever, the bar shows it.
+// The encoder keeps this callback but does not call it yet (its runs do not read the core's
+// progress); once the progress work makes it report, the bar shows it.
 void ShowEncoderProgress(int32_t percent, void* user) {
     if (user) static_cast<MakingWindow*>(user)->SetProgressPosition(percent);
 }
