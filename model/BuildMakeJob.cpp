@@ -121,6 +121,7 @@ BuildResult BuildMakeJob(const MakeJobInputs& inputs, MakeJob& job) {
     if (!folder.empty() && folder.back() != kPathSeparator) folder += kPathSeparator;
     CopyField(job.outputPath, folder.c_str());
     if (!inputs.musicPath.empty()) CopyField(job.musicPath, inputs.musicPath.c_str());
+    job.music = inputs.music;
 
     const FrameSize size = ParseFrameSize(inputs.frameSize.text);
     job.width = size.width;

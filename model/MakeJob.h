@@ -21,6 +21,17 @@ struct SlideRecord {
     char subtitle[kTextField];
 };
 
+// How the music plays under the show. Plain numbers, as the whole record is.
+struct MusicPlay {
+    int32_t fadeInTenths;   // tenths of a second; 0: the music starts at full level
+    int32_t fadeOutTenths;  // tenths of a second, ending with the sound; 0: no fade-out
+    int32_t loop;           // 1: music shorter than the show plays again until the show ends
+    int32_t runsOn;         // 1: the earlier ending, 3 s past the last picture and never faded out
+};
+
+// What a new show gets: a 2 s fade-out that ends with the last picture.
+inline constexpr MusicPlay kDefaultMusicPlay{0, 20, 0, 0};
+
 struct MakeJob {
     SlideRecord* slides;
     int32_t slideCount;
@@ -44,6 +55,7 @@ struct MakeJob {
     int32_t formatFamily;
     char outputPath[kPathField];
     char musicPath[kPathField];
+    MusicPlay music;
 };
 
 // Frees the slide block (allocated zeroed with calloc by the job building) and forgets it.
