@@ -122,6 +122,7 @@ BuildResult BuildMakeJob(const MakeJobInputs& inputs, MakeJob& job) {
     CopyField(job.outputPath, folder.c_str());
     if (!inputs.musicPath.empty()) CopyField(job.musicPath, inputs.musicPath.c_str());
     job.music = inputs.music;
+    job.subtitles = inputs.subtitles;
 
     const FrameSize size = ParseFrameSize(inputs.frameSize.text);
     job.width = size.width;

@@ -38,6 +38,7 @@ struct MakeJobInputs {
     int volume = 256;       // slider position, 0..768, 256 = unchanged loudness
     std::string musicPath;  // empty: no music
     MusicPlay music = kDefaultMusicPlay;
+    SubtitleLook subtitles{};  // zeroed: the default look
     std::string outputFolder;
     int formatFamily = 1;
     int stage = 0;  // 3 builds the job for the preview

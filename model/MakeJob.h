@@ -32,6 +32,15 @@ struct MusicPlay {
 // What a new show gets: a 2 s fade-out that ends with the last picture.
 inline constexpr MusicPlay kDefaultMusicPlay{0, 20, 0, 0};
 
+// How the subtitles look. A zeroed record (no font, size 0) stands for the default look.
+struct SubtitleLook {
+    char font[kTextField];  // a font family name; fontconfig finds the nearest installed one
+    int32_t size;           // letter size in 180ths of the picture height, as the style scales it
+    int32_t colour;         // 0xRRGGBB of the letters
+    int32_t outline;        // width of the dark outline, in the units of size
+    int32_t position;       // 0 bottom, 1 top, 2 middle (centred across, always)
+};
+
 struct MakeJob {
     SlideRecord* slides;
     int32_t slideCount;
@@ -56,6 +65,7 @@ struct MakeJob {
     char outputPath[kPathField];
     char musicPath[kPathField];
     MusicPlay music;
+    SubtitleLook subtitles;
 };
 
 // Frees the slide block (allocated zeroed with calloc by the job building) and forgets it.

@@ -144,10 +144,11 @@ double MeanVolumeDb(const std::string& path) {
     return at == std::string::npos ? -1000 : std::atof(text.c_str() + at + label.size());
 }
 
-std::vector<double> WindowLevelsDb(const std::string& path, double windowSeconds) {
+std::vector<double> WindowLevelsDb(const std::string& path, double windowSeconds, double fromSeconds) {
     constexpr int kRate = 48000;
     std::vector<double> levels;
-    FILE* pipe = popen(("ffmpeg -nostdin -v error -i '" + path + "' -vn -ac 1 -ar 48000 -f f32le - 2>/dev/null").c_str(), "r");
+    const std::string trim = fromSeconds > 0 ? " -af atrim=start=" + std::to_string(fromSeconds) : "";
+    FILE* pipe = popen(("ffmpeg -nostdin -v error -i '" + path + "' -vn -ac 1 -ar 48000" + trim + " -f f32le - 2>/dev/null").c_str(), "r");
     if (!pipe) return levels;
     const size_t window = size_t(std::llround(windowSeconds * kRate));
     std::vector<float> samples(window);
