@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontComboBox>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
