@@ -323,13 +323,13 @@ TEST_F(MusicEncode, FadeOutEndsTheSoundWithThePicture) {
         {"mov-pcm", "-afadeout 2 -aend_with_video -acodec pcm_s16le", true, 100, 4.0},
         {"mp4-aac", "-afadeout 2 -aend_with_video -acodec libfaac", true, 100, 4.0},
         // Music shorter than the picture: without looping it ends on its own, faded all the same.
-        {"short-music", "-afadeout 2 -aend_with_video -acodec pcm_s16le", false, 100, 3.0},
+        {"short-music", "-afadeout 2 -aend_with_video -acodec pcm_s16le", true, 200, 6.0},
     };
     for (const Case& c : cases) {
         std::string extension = std::string(c.name).substr(0, 3) == "mp4" ? ".mp4" : ".mov";
         std::string out = folder_ + "/fade-" + c.name + extension;
         // Slack past the picture, as the program gives it: the sound must still end with the picture.
-        std::string line = "-i music -i show.avs -t 8 -ar 48000 -ac 2 -ab 192000 -vcodec mpeg4 " + std::string(c.words) +
+        std::string line = "-i music -i show.avs -t 10 -ar 48000 -ac 2 -ab 192000 -vcodec mpeg4 " + std::string(c.words) +
                            " -s 160x120 -y " + out;
         encode(line, smallShow(c.showFrames, 0), c.longMusic ? longMusic_ : music_);
         test::ProbedFile probe = test::Probe(out);
@@ -347,6 +347,22 @@ TEST_F(MusicEncode, FadeOutEndsTheSoundWithThePicture) {
         EXPECT_LE(levels[end - 1], before - 12.0) << c.name << ": " << levelsText(levels);
         std::cout << c.name << " windows (dB): " << levelsText(levels) << "\n";
     }
+}
+
+// Music shorter than twice the fade-out is not heard only fading: it keeps its level over its
+// first half and fades over the second.
+TEST_F(MusicEncode, AMusicShorterThanTheFadeFadesOverItsSecondHalf) {
+    const std::string oneSecond = folder_ + "/one-second.wav";
+    ASSERT_EQ(test::RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine=f=1000:sample_rate=48000:d=1 -af volume=0.25 -ac 2 '" +
+                               oneSecond + "'"),
+              0);
+    const std::string out = folder_ + "/short-fade.mov";
+    encode("-i music -i show.avs -t 7 -afadeout 2 -aend_with_video -ar 48000 -vcodec mpeg4 -acodec pcm_s16le -s 160x120 -y " + out,
+           smallShow(100, 0), oneSecond);
+    std::vector<double> levels = test::WindowLevelsDb(out, 0.5);
+    ASSERT_EQ(levels.size(), 2u) << levelsText(levels);
+    EXPECT_NEAR(levels[0], sourceLevel(oneSecond), 0.5) << levelsText(levels);
+    EXPECT_LT(levels[1], levels[0] - 4.0) << levelsText(levels);
 }
 
 // A music shorter than the show plays again and again; each join is cross-faded, so no window

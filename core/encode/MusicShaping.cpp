@@ -39,7 +39,7 @@ public:
             if (position < fadeIn_) gain *= float(double(position) / double(fadeIn_));
             // Only once the end is known can a frame tell how far it is from it.
             int64_t toEnd = held() - i;
-            if (ended_ && toEnd <= fadeOut_) gain *= float((double(toEnd) - 0.5) / double(fadeOut_));
+            if (ended_ && toEnd <= endFade_) gain *= float((double(toEnd) - 0.5) / double(endFade_));
             for (int c = 0; c < channels_; ++c) out[size_t(i) * channels_ + c] = from[size_t(i) * channels_ + c] * gain;
         }
         head_ += size_t(count) * channels_;
@@ -51,10 +51,17 @@ private:
     int64_t frames(double seconds) const { return seconds > 0 ? std::llround(seconds * rate_) : 0; }
     int64_t held() const { return int64_t(pending_.size() - head_) / channels_; }
 
+    // A music shorter than twice its fade-out would be heard only fading: it fades over its
+    // second half instead.
+    void end() {
+        ended_ = true;
+        endFade_ = std::min(fadeOut_, (released_ + held()) / 2);
+    }
+
     // Appends the next block of the timeline to the held samples, or finds the end.
     void produce() {
         if (limit_ >= 0 && produced_ >= limit_) {
-            ended_ = true;
+            end();
             return;
         }
         if (head_ > pending_.size() / 2) {
@@ -74,7 +81,7 @@ private:
         }
         // A play that gave nothing would give nothing again: that ends the sound, too.
         if (!loop_ || playFrames_ == 0) {
-            ended_ = true;
+            end();
             return;
         }
         startNextPlay();
@@ -113,6 +120,7 @@ private:
     int rate_;
     int channels_;
     int64_t fadeIn_ = 0, fadeOut_ = 0, limit_ = -1, crossFade_ = 0, holdBack_ = 0;
+    int64_t endFade_ = 0;  // the fade-out's length once the end is known
     bool loop_ = false;
     bool ended_ = false;
     std::vector<float> pending_;  // interleaved frames produced but not yet handed out

@@ -4,7 +4,8 @@
 //
 // The end of the sound is not always known beforehand: without looping, music shorter than
 // the show ends on its own. So the last fade-out's length of samples is always held back;
-// when the sound ends, for whatever reason, the held samples are the ones faded out.
+// when the sound ends, for whatever reason, the held samples are the ones faded out. A sound
+// shorter than twice the fade-out fades over its second half.
 #pragma once
 
 #include "core/encode/SoundSource.h"
