@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace vcore {
 namespace {
@@ -279,7 +280,8 @@ TEST(FinalEncode, FrameRateConversionKeepsTheShowsDuration) {
 class MusicEncode : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = test::FreshFolder("music");
+        // CTest runs each test as its own process, side by side: each process makes its own music.
+        folder_ = test::FreshFolder("music-" + std::to_string(getpid()));
         music_ = folder_ + "/music.wav";
         // A 1 kHz tone at a quarter of full scale, 3 s, 48 kHz: the outputs resample it.
         ASSERT_EQ(test::RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine=f=1000:sample_rate=48000:d=3 -af volume=0.25 -ac 2 '" +
