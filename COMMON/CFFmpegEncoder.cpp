@@ -82,9 +82,12 @@ int CFFmpegEncoder::RunFinalEncode(MakeJob* job) {
     arguments += " ";
     arguments += platform::QuoteArgument(ScriptPath());
     arguments += " ";
-    // The script runs on with its last picture; three seconds of slack let the music fade out.
+    // The script runs on with its last picture; three seconds of slack. The music stops with
+    // the last picture (fading out to it) unless the user kept the earlier ending, where it
+    // runs on into the slack.
     arguments += " -t ";
     arguments += Decimal(static_cast<long long>(job->totalSeconds) + 3);
+    AppendMusicArguments(arguments, *job);
     arguments += " ";
 
     DebugLogWrite(ConversionCorePath(programFolder));

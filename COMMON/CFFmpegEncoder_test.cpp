@@ -70,22 +70,33 @@ TEST_F(CFFmpegEncoderTest, FramePassRendersTheImageScriptIntoTheWorkFolder) {
 }
 
 TEST_F(CFFmpegEncoderTest, FinalEncodeCommandLines) {
+    const std::string slack = " -t 14";
     const std::string tail =
-        " -t 14  -b 1150000 -s 352x240 -r 23.97 -aspect 4:3  -ab 112000 -ac 2 -ar 44100.00 -vol 256"
+        "  -b 1150000 -s 352x240 -r 23.97 -aspect 4:3  -ab 112000 -ac 2 -ar 44100.00 -vol 256"
         " -vcodec  mpeg4 -vtag divx  -acodec libmp3lame -y \"/Out/123.avi\"";
+    const std::string withMusic = "velora-conversion-core -i \"/music/my song.mp3\" -i \"/Out/velora/velora.avs\" " + slack;
     struct Case {
         const char* music;
+        MusicPlay play;
         std::string expected;
     };
     const Case cases[] = {
-        {"", "velora-conversion-core -i \"/Out/velora/velora.avs\" " + tail},
-        {"/music/my song.mp3",
-         "velora-conversion-core -i \"/music/my song.mp3\" -i \"/Out/velora/velora.avs\" " + tail},
+        // Without music the music's choices say nothing.
+        {"", kDefaultMusicPlay, "velora-conversion-core -i \"/Out/velora/velora.avs\" " + slack + tail},
+        {"", {5, 30, 1, 0}, "velora-conversion-core -i \"/Out/velora/velora.avs\" " + slack + tail},
+        // A new show: the sound stops with the last picture after a 2 s fade-out.
+        {"/music/my song.mp3", kDefaultMusicPlay, withMusic + " -aend_with_video -afadeout 2" + tail},
+        {"/music/my song.mp3", {5, 0, 1, 0}, withMusic + " -aend_with_video -afadein 0.5 -aloop" + tail},
+        {"/music/my song.mp3", {10, 35, 0, 0}, withMusic + " -aend_with_video -afadeout 3.5 -afadein 1" + tail},
+        // The earlier ending: the music runs into the slack and is never faded out.
+        {"/music/my song.mp3", {0, 20, 0, 1}, withMusic + tail},
+        {"/music/my song.mp3", {0, 20, 1, 1}, withMusic + " -aloop" + tail},
     };
     for (const Case& c : cases) {
         runner.requests.clear();
         MakeJob job = AviJob("/Out/");
         CopyField(job.musicPath, c.music);
+        job.music = c.play;
         CFFmpegEncoder encoder = Encoder();
         encoder.workFolder = "/Out/velora";
         encoder.outputNumber = 123;

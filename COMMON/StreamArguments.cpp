@@ -19,6 +19,13 @@ std::string AudioBitrateText(const MakeJob& job) {
     return Decimal(TruncateToInt(job.audioBitrate)) + "000";
 }
 
+// Tenths of a second as the core reads seconds: "2", "0.5".
+std::string Seconds(int32_t tenths) {
+    std::string text = Decimal(tenths / 10);
+    if (tenths % 10) text += "." + Decimal(tenths % 10);
+    return text;
+}
+
 }  // namespace
 
 int AppendVideoArguments(std::string& arguments, const MakeJob* job) {
@@ -61,6 +68,17 @@ int AppendAudioArguments(std::string& arguments, const MakeJob* job) {
         arguments += platform::QuoteArgument(entry.text);
     }
     return 1;
+}
+
+void AppendMusicArguments(std::string& arguments, const MakeJob& job) {
+    if (!job.musicPath[0]) return;
+    const MusicPlay& music = job.music;
+    if (!music.runsOn) {
+        arguments += " -aend_with_video";
+        if (music.fadeOutTenths > 0) arguments += " -afadeout " + Seconds(music.fadeOutTenths);
+    }
+    if (music.fadeInTenths > 0) arguments += " -afadein " + Seconds(music.fadeInTenths);
+    if (music.loop) arguments += " -aloop";
 }
 
 void AppendVolumeArgument(std::string& arguments, const MakeJob& job) {

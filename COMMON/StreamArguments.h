@@ -17,4 +17,9 @@ int AppendAudioArguments(std::string& arguments, const MakeJob* job);
 // " -vol <position>", 256 meaning unchanged loudness.
 void AppendVolumeArgument(std::string& arguments, const MakeJob& job);
 
+// The music's words after the inputs: " -aend_with_video" (the sound stops with the last
+// picture) and " -afadeout <s>" unless the music runs on past the picture as it once did,
+// " -afadein <s>", " -aloop". Nothing without music.
+void AppendMusicArguments(std::string& arguments, const MakeJob& job);
+
 }  // namespace velora

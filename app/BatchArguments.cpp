@@ -16,6 +16,9 @@ constexpr OptionWord kOptionWords[] = {
     {"--channels", true},      {"--audio-bitrate", true}, {"--sample-rate", true},
     {"--volume", true},        {"--open", false},         {"--frames-only", false},
     {"--help", false},
+    {"--fade-in", true},       {"--fade-out", true},      {"--loop-music", false},
+    {"--music-end", true},     {"--subtitle-font", true}, {"--subtitle-size", true},
+    {"--subtitle-colour", true}, {"--subtitle-outline", true}, {"--subtitle-position", true},
 };
 
 const OptionWord* FindWord(const std::string& word) {
@@ -78,6 +81,16 @@ std::string BatchUsage() {
            "  --video-codec T     --frame-rate T   --video-bitrate T   --size T   --aspect T\n"
            "  --audio-codec T     --channels T     --audio-bitrate T   --sample-rate T\n"
            "  --volume N          music volume 0..768, 256 = 100 %\n"
+           "  --fade-in S         fade the music in over S seconds (default: the saved choice, else 0)\n"
+           "  --fade-out S        fade the music out over the last S seconds (saved, else 2)\n"
+           "  --loop-music        play music shorter than the show again until the show ends\n"
+           "  --music-end E       picture: the music stops with the last picture (default);\n"
+           "                      run-on: it runs 3 s past the last picture, never faded out\n"
+           "  --subtitle-font F   the subtitles' font family (saved, else Times New Roman)\n"
+           "  --subtitle-size N   letter size 4..120 in 180ths of the picture height (saved, else 20)\n"
+           "  --subtitle-colour C #RRGGBB or white, yellow, black, red, green, blue, cyan, magenta, grey\n"
+           "  --subtitle-outline N  outline width 0..10 (saved, else 2)\n"
+           "  --subtitle-position P  bottom, top or middle (saved, else bottom)\n"
            "  --open              open the output folder when done\n"
            "  --frames-only       run only the frame pass, keep the work folder and print its\n"
            "                      path (for measuring the first pass)\n"

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "core/encode/TestMedia.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <cstdlib>
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -147,6 +152,181 @@ TEST_P(BatchEndToEnd, MakesAPlayableVideoWithTheFamilysDefaults) {
     std::string complaints;
     EXPECT_EQ(RunCommand("ffmpeg -v error -i " + Quoted(video.string()) + " -f null - 2>&1", &complaints), 0);
     EXPECT_EQ(complaints, "");
+}
+
+// The music under a real show: by default it fades out over the last 2 s and stops with the
+// last picture; a short music loops without a gap; the earlier ending runs on, unfaded.
+TEST(BatchEndToEndMusic, FadesOutWithTheLastPictureLoopsOrRunsOn) {
+    for (const char* name : {"velora", "vcore.exe", "TransAll.dll", "zoom.dll", "vsfilter.dll", "mpaSource.dll", "bg.jpg"})
+        if (!fs::exists(kProgramFolder / name)) GTEST_SKIP() << "the conversion core and its plugins are not built";
+    const fs::path folder = fs::path(VELORA_TEST_TMP) / "batch-end-to-end" / "music";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ASSERT_EQ(RunCommand("cd " + Quoted(folder.string()) +
+                         " && ffmpeg -v error -f lavfi -i testsrc=size=320x240 -frames:v 1 a.jpg"
+                         " && ffmpeg -v error -f lavfi -i sine=frequency=440:duration=15 -af volume=2 -ac 2 long.mp3"
+                         " && ffmpeg -v error -f lavfi -i sine=frequency=300:duration=2 -af volume=2 -ac 2 short.mp3"),
+              0);
+    std::ofstream(folder / "show.slides") << "a.jpg\t2\t1\na.jpg\t2\t1\na.jpg\t2\t1\n";
+
+    struct Case {
+        const char* name;
+        const char* music;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"fade", "long.mp3", ""},
+        {"loop", "short.mp3", " --loop-music --fade-out 0"},
+        {"run-on", "long.mp3", " --music-end run-on"},
+    };
+    for (const Case& c : cases) {
+        const fs::path output = folder / c.name;
+        std::string printed;
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted((kProgramFolder / "velora").string()) +
+                                    " --batch " + Quoted((folder / "show.slides").string()) + " --output " +
+                                    Quoted(output.string()) + " --format 3 --music " + Quoted((folder / c.music).string()) +
+                                    c.words + " 2>/dev/null";
+        ASSERT_EQ(RunCommand(command, &printed), 0) << command;
+        const std::string video = printed.substr(0, printed.find('\n'));
+        const vcore::test::ProbedFile probe = vcore::test::Probe(video);
+        ASSERT_TRUE(probe.ok && probe.stream("video") && probe.stream("audio")) << video;
+        const double pictureEnd = probe.stream("video")->duration, soundEnd = probe.stream("audio")->duration;
+        const double steady = vcore::test::WindowLevelsDb(video, 0.5, 1.0).at(0);
+        std::vector<double> last = vcore::test::WindowLevelsDb(video, 0.5, soundEnd - 2.5);
+        ASSERT_GE(last.size(), 5u) << c.name;
+        std::ostringstream shown;
+        for (double db : last) shown << db << " ";
+        const std::string name = c.name;
+        if (name == "run-on") {
+            EXPECT_GT(soundEnd, pictureEnd + 2.0) << c.name;
+            EXPECT_NEAR(last[4], steady, 1.0) << "no fade-out: " << shown.str();
+            continue;
+        }
+        EXPECT_NEAR(soundEnd, pictureEnd, 0.05) << c.name;
+        if (name == "fade") {
+            EXPECT_NEAR(last[0], steady, 1.0) << shown.str();
+            for (size_t w = 1; w < 5; ++w) EXPECT_LT(last[w], last[w - 1]) << "window " << w << ": " << shown.str();
+            EXPECT_LE(last[4], last[0] - 12.0) << shown.str();
+        } else {
+            const std::vector<double> all = vcore::test::WindowLevelsDb(video, 0.5);
+            for (size_t w = 1; w < all.size(); ++w) EXPECT_NEAR(all[w], steady, 6.0) << "window " << w;
+        }
+    }
+}
+
+// Where the pixels of one colour lie in a decoded frame: rows and columns of the box around them.
+struct InkBox {
+    int top = -1, bottom = -1, left = -1, right = -1, width = 0, height = 0;
+    int Height() const { return top < 0 ? 0 : bottom - top + 1; }
+    int Width() const { return left < 0 ? 0 : right - left + 1; }
+    double Middle() const { return (top + bottom) / 2.0 / height; }
+};
+
+// The frame at `seconds` decoded by ffmpeg, shown at its display size; ink is near `rgb`.
+InkBox FindInk(const std::string& video, double seconds, int rgb, const std::string& filter = "") {
+    InkBox box;
+    std::string size;
+    RunCommand("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 " + Quoted(video), &size);
+    box.width = std::atoi(size.c_str());
+    box.height = std::atoi(size.c_str() + size.find(',') + 1);
+    const fs::path raw = video + ".rgb";
+    RunCommand("ffmpeg -v error -y -ss " + std::to_string(seconds) + " -i " + Quoted(video) +
+               (filter.empty() ? "" : " -vf " + Quoted(filter)) + " -frames:v 1 -f rawvideo -pix_fmt rgb24 " +
+               Quoted(raw.string()));
+    std::ifstream in(raw, std::ios::binary);
+    std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (box.width <= 0 || pixels.size() < size_t(box.width) * box.height * 3) return box;
+    const int want[3] = {(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF};
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x) {
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(pixels.data()) + (size_t(y) * box.width + x) * 3;
+            // Small letters come back through 4:2:0 chroma a little washed out: the ink's full
+            // channels are bright and its empty ones clearly below them.
+            int brightest = 0;
+            for (int c = 0; c < 3; ++c)
+                if (want[c] > 128) brightest = std::max(brightest, int(p[c]));
+            bool ink = brightest > 130;
+            for (int c = 0; c < 3; ++c) ink = ink && (want[c] > 128 ? p[c] > 130 : p[c] < brightest - 70);
+            if (!ink) continue;
+            if (box.top < 0) box.top = y;
+            box.bottom = y;
+            box.left = box.left < 0 ? x : std::min(box.left, x);
+            box.right = std::max(box.right, x);
+        }
+    return box;
+}
+
+// The subtitles' look under the real conversion core: the position, size in proportion to
+// the picture height in two output sizes, colour, and the font asked for by family name.
+TEST(BatchEndToEndSubtitles, PositionSizeColourAndFontAsChosen) {
+    for (const char* name : {"velora", "vcore.exe", "TransAll.dll", "zoom.dll", "vsfilter.dll", "mpaSource.dll", "bg.jpg"})
+        if (!fs::exists(kProgramFolder / name)) GTEST_SKIP() << "the conversion core and its plugins are not built";
+    const fs::path folder = fs::path(VELORA_TEST_TMP) / "batch-end-to-end" / "subtitles";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ASSERT_EQ(RunCommand("cd " + Quoted(folder.string()) + " && ffmpeg -v error -f lavfi -i color=c=0x202020:s=640x480 -frames:v 1 dark.png"), 0);
+    // One slide of 3 s: the subtitle shows from the start.
+    std::ofstream(folder / "show.slides") << "dark.png\t3\t1\tHamburgefonstiv\n";
+
+    struct Case {
+        const char* name;
+        const char* words;
+        int format;
+    };
+    const Case cases[] = {
+        {"bottom", " --subtitle-colour yellow", 3},
+        {"top", " --subtitle-colour yellow --subtitle-position top", 3},
+        {"middle", " --subtitle-colour yellow --subtitle-position middle", 3},
+        {"big", " --subtitle-colour yellow --subtitle-size 40", 3},
+        {"big-pal", " --subtitle-colour yellow --subtitle-size 40", 2},
+        {"sans", " --subtitle-colour green --subtitle-font 'DejaVu Sans' --subtitle-size 40 --subtitle-outline 0", 3},
+        {"serif", " --subtitle-colour green --subtitle-font 'Liberation Serif' --subtitle-size 40 --subtitle-outline 0", 3},
+    };
+    std::map<std::string, InkBox> boxes;
+    std::map<std::string, std::string> videos;
+    for (const Case& c : cases) {
+        std::string printed;
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted((kProgramFolder / "velora").string()) +
+                                    " --batch " + Quoted((folder / "show.slides").string()) + " --output " +
+                                    Quoted((folder / c.name).string()) + " --format " + std::to_string(c.format) + c.words +
+                                    " 2>/dev/null";
+        ASSERT_EQ(RunCommand(command, &printed), 0) << command;
+        videos[c.name] = printed.substr(0, printed.find('\n'));
+        const bool green = std::string(c.words).find("green") != std::string::npos;
+        boxes[c.name] = FindInk(videos[c.name], 1.5, green ? 0x00FF00 : 0xFFFF00);
+        ASSERT_GT(boxes[c.name].Height(), 0) << c.name << ": no subtitle ink in " << videos[c.name];
+    }
+    EXPECT_GT(boxes["bottom"].Middle(), 0.8);
+    EXPECT_LT(boxes["top"].Middle(), 0.2);
+    EXPECT_NEAR(boxes["middle"].Middle(), 0.5, 0.05);
+    // Size 40 draws the line twice as wide as size 20 (the widths: thin strokes of small letters
+    // fade in the chroma), and as tall against the picture in a PAL frame.
+    EXPECT_NEAR(double(boxes["big"].Width()) / boxes["bottom"].Width(), 2.0, 0.2);
+    EXPECT_NEAR(double(boxes["big-pal"].Height()) / boxes["big-pal"].height,
+                double(boxes["big"].Height()) / boxes["big"].height, 0.02);
+
+    // The font: libass in ffmpeg draws the same text in each family on the same frame size. Our
+    // pictures are fitted for the output's pixel shape, so the scale differs; the two families'
+    // widths keep libass's proportion to each other.
+    const InkBox& sans = boxes["sans"];
+    const InkBox& serif = boxes["serif"];
+    EXPECT_GT(std::abs(sans.Width() - serif.Width()), sans.Width() / 20) << sans.Width() << " vs " << serif.Width();
+    std::map<std::string, InkBox> references;
+    for (const auto& [name, family] : {std::pair{"sans", "DejaVu Sans"}, std::pair{"serif", "Liberation Serif"}}) {
+        const fs::path ass = folder / (std::string(name) + ".ass");
+        std::ofstream(ass) << "[Script Info]\nScriptType: v4.00+\nPlayResX: 384\nPlayResY: 180\n\n[V4+ Styles]\n"
+                              "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, "
+                              "Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, "
+                              "MarginL, MarginR, MarginV, Encoding\n"
+                              "Style: Default," << family << ",40,&H0000FF00,&H0000FFFF,&H00000000,&H00000000,0,0,0,0,50,50,0,0.00,1,0,0,2,20,20,20,1\n\n"
+                              "[Events]\nFormat: Layer, Start, End, Style, Actor, MarginL, MarginR, MarginV, Effect, Text\n"
+                              "Dialogue: 0,0:00:00.00,0:00:09.00,Default,,0,0,0,,Hamburgefonstiv\n";
+        references[name] = FindInk(videos[name], 1.5, 0x00FF00, "drawbox=c=0x202020:t=fill,ass=" + ass.string());
+        ASSERT_GT(references[name].Width(), 0) << name;
+    }
+    const double ours = double(sans.Width()) / serif.Width();
+    const double libass = double(references["sans"].Width()) / references["serif"].Width();
+    EXPECT_NEAR(ours, libass, 0.04) << "sans/serif width: ours " << ours << ", libass " << libass;
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, BatchEndToEnd, ::testing::ValuesIn(kFamilyCases), [](const auto& info) {

@@ -8,6 +8,7 @@
 
 #include "COMMON/CEncoderCntl.h"
 #include "COMMON/DebugLog.h"
+#include "app/BatchShowStyle.h"
 #include "app/ConsoleWindow.h"
 #include "settings/Options.h"
 #include "app/ProgramFolder.h"
@@ -20,6 +21,8 @@
 #include "platform/ThreadPriority.h"
 #include "model/Families.h"
 #include "model/JobChoices.h"
+#include "model/MusicChoices.h"
+#include "model/SubtitleLook.h"
 
 namespace velora {
 
@@ -231,6 +234,14 @@ int BatchRun::Run(const std::vector<std::string>& words) {
     inputs.slides = slides.rows;
     TakeOptionChoices(model, inputs);
     inputs.volume = model.Volume();
+    ShowStyleOptions savedStyle{};
+    CopyShowStyleOptions(&savedStyle);
+    inputs.music = MusicPlayFromOptions(savedStyle);
+    if (const std::string problem = ApplyBatchMusicOptions(arguments, inputs.music); !problem.empty())
+        return UsageError(problem);
+    inputs.subtitles = SubtitleLookFromOptions(savedStyle);
+    if (const std::string problem = ApplyBatchSubtitleOptions(arguments, inputs.subtitles); !problem.empty())
+        return UsageError(problem);
     inputs.formatFamily = model.FormatFamily();
     inputs.stage = kStageIdle;
     if (const std::string problem = ResolveFolders(arguments, inputs); !problem.empty()) return UsageError(problem);

@@ -106,6 +106,14 @@ TEST_F(BatchModeTest, WrongArgumentsExitWithTwoAndNameTheValidTexts) {
          "--size is fixed at \"352 X 288\" with video codec \"pal-vcd\""},
         {{"--volume", "769"}, false, "0 to 768"},
         {{"--music", "no-such.mp3"}, false, "the music file no-such.mp3 does not exist"},
+        {{"--fade-out", "-2"}, false, "--fade-out \"-2\" is not a fade. Valid: 0 to 60 seconds"},
+        {{"--fade-in", "61"}, false, "--fade-in \"61\" is not a fade"},
+        {{"--music-end", "later"}, false, "Valid: \"picture\", \"run-on\""},
+        {{"--subtitle-size", "3"}, false, "--subtitle-size \"3\" is out of range. Valid: 4 to 120"},
+        {{"--subtitle-outline", "x"}, false, "--subtitle-outline \"x\" is out of range. Valid: 0 to 10"},
+        {{"--subtitle-colour", "#12345"}, false, "is not a colour. Valid: #RRGGBB"},
+        {{"--subtitle-position", "left"}, false, "Valid: bottom, top, middle"},
+        {{"--subtitle-font", ""}, false, "--subtitle-font needs a font family name"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> words;
@@ -210,6 +218,40 @@ TEST_F(BatchModeTest, AMakingPrintsTheOutputPathAndCleansUp) {
         EXPECT_NE(err.str().find(text), std::string::npos) << err.str();
     // Relative pictures were found beside the slide file; the script names them in full.
     EXPECT_NE(ReadText(programFolder + "velora.dbg").find(Output()), std::string::npos);
+}
+
+// The music's words on the final encode's command line (as the debug log keeps it) come from
+// the saved choices, overridden by the batch words.
+TEST_F(BatchModeTest, MusicFadesLoopingAndEndingReachTheFinalEncode) {
+    std::ofstream(folder / "show" / "song.mp3") << "not decoded by the stand-in";
+    struct Case {
+        const char* optionFile;  // null: none
+        std::vector<std::string> words;
+        const char* expected;    // what follows "-t <seconds>" on the command line
+    };
+    const Case cases[] = {
+        {nullptr, {}, " -aend_with_video -afadeout 2  -b "},
+        {"[SlideShow]\nMusicFadeOut=0\nMusicLoop=1\nMusicFadeIn=2\n", {}, " -aend_with_video -afadein 1 -aloop  -b "},
+        {"[SlideShow]\nMusicFadeOut=0\n", {"--fade-in", "1.5", "--fade-out", "3", "--loop-music"},
+         " -aend_with_video -afadeout 3 -afadein 1.5 -aloop  -b "},
+        // The earlier ending: the music runs into the three seconds of slack, never faded out.
+        {nullptr, {"--music-end", "run-on"}, "  -b "},
+        {"[SlideShow]\nMusicEnd=1\n", {"--music-end", "picture"}, " -aend_with_video -afadeout 2  -b "},
+    };
+    InstallStandInCore(CoreOutput::Video);
+    for (const Case& c : cases) {
+        fs::remove(programFolder + "option.ini");
+        if (c.optionFile) std::ofstream(programFolder + "option.ini") << c.optionFile;
+        std::vector<std::string> words{Slides(), "--output", Output(), "--format", "0", "--music",
+                                       (folder / "show" / "song.mp3").string()};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        ASSERT_EQ(Run(words), kBatchSucceeded) << err.str();
+        const std::string log = ReadText(programFolder + "velora.dbg");
+        const size_t slack = log.rfind(" -t ");
+        ASSERT_NE(slack, std::string::npos) << log;
+        const size_t after = log.find(' ', slack + 4);
+        EXPECT_EQ(log.substr(after, std::string(c.expected).size()), c.expected) << log.substr(slack, 120);
+    }
 }
 
 TEST_F(BatchModeTest, AnEmptyOutputIsAFailureWithTheWindowsMessage) {

@@ -74,6 +74,8 @@ BuildResult BuildMakeJob(const MakeJobInputs& inputs, MakeJob& job) {
     // Everything after this appends names to the folder, so it has to end in a separator.
     CopyField(job.outputPath, platform::WithTrailingSeparator(inputs.outputFolder).c_str());
     if (!inputs.musicPath.empty()) CopyField(job.musicPath, inputs.musicPath.c_str());
+    job.music = inputs.music;
+    job.subtitles = inputs.subtitles;
 
     const FrameSize size = ParseFrameSize(inputs.frameSize.text);
     job.width = size.width;

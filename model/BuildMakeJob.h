@@ -37,6 +37,8 @@ struct MakeJobInputs {
     OptionChoice channels;  // "Mono", "Stereo"
     int volume = 256;       // slider position, 0..768, 256 = unchanged loudness
     std::string musicPath;  // empty: no music
+    MusicPlay music = kDefaultMusicPlay;
+    SubtitleLook subtitles{};  // zeroed: the default look
     std::string outputFolder;
     int formatFamily = 1;
     int stage = 0;  // kStagePreview builds the job for the preview

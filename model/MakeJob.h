@@ -17,6 +17,26 @@ struct SlideRecord {
     char subtitle[kTextField];
 };
 
+// How the music plays under the show. Plain numbers, as the whole record is.
+struct MusicPlay {
+    int32_t fadeInTenths;   // tenths of a second; 0: the music starts at full level
+    int32_t fadeOutTenths;  // tenths of a second, ending with the sound; 0: no fade-out
+    int32_t loop;           // 1: music shorter than the show plays again until the show ends
+    int32_t runsOn;         // 1: the earlier ending, 3 s past the last picture and never faded out
+};
+
+// What a new show gets: a 2 s fade-out that ends with the last picture.
+inline constexpr MusicPlay kDefaultMusicPlay{0, 20, 0, 0};
+
+// How the subtitles look. A zeroed record (no font, size 0) stands for the default look.
+struct SubtitleLook {
+    char font[kTextField];  // a font family name; fontconfig finds the nearest installed one
+    int32_t size;           // letter size in 180ths of the picture height, as the style scales it
+    int32_t colour;         // 0xRRGGBB of the letters
+    int32_t outline;        // width of the dark outline, in the units of size
+    int32_t position;       // 0 bottom, 1 top, 2 middle (centred across, always)
+};
+
 struct MakeJob {
     SlideRecord* slides;
     int32_t slideCount;
@@ -40,6 +60,8 @@ struct MakeJob {
     int32_t formatFamily;
     char outputPath[kPathField];
     char musicPath[kPathField];
+    MusicPlay music;
+    SubtitleLook subtitles;
 };
 
 // Frees the slide block (allocated zeroed with calloc by the job building) and forgets it.

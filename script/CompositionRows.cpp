@@ -1,5 +1,7 @@
 #include "script/CompositionRows.h"
 
+#include "script/SubtitleStyle.h"
+
 
 namespace velora {
 
@@ -64,7 +66,7 @@ std::string ShowFlushRow(const CompositionPaths& paths) {
     return "writefilestart(d," + SubtitleFileArgument(paths) + ",\"ssa\",append = true)";
 }
 
-void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths) {
+void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths, const SubtitleLook& look) {
     script.Line("ssa = \"\"");
     script.Line("writefilestart(blankclip()," + SubtitleFileArgument(paths) + ",\"ssa\",append = false)");
     script.Line("ssafile = \"" + JoinPath(paths.work, "velora") + ".ssa\"");
@@ -86,8 +88,7 @@ void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths) 
         "Alignment, MarginL, MarginR, MarginV, Encoding\"",
     });
     WriteFlush(script, paths);
-    script.Line("ssa = ssa + \"Style: Default,Times New Roman,20,&H00FFFFFF,&H0000FFFF,&H00000000,&H00000000,"
-                "0,0,0,0,50,50,0,0.00,1,2,0,2,20,20,20,1\"");
+    script.Line(SubtitleStyleRow(look));
     script.Line("writefilestart(BlankClip()," + SubtitleFileArgument(paths) + ",\"ssa\",append = true)");
     script.Lines({
         "ssa = \"\"+ chr(10)",

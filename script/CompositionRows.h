@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/MakeJob.h"
 #include "script/ScriptText.h"
 
 namespace velora {
@@ -38,8 +39,8 @@ struct CompositionPaths {
 void WriteSetupRows(ScriptText& script, const CompositionPaths& paths, std::string_view rateLine);
 // The frame files as one clip and the frame size constants.
 void WriteFrameSourceRows(ScriptText& script, const std::string& workFolder, int slideCount);
-// The header of the subtitle file.
-void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths);
+// The header of the subtitle file, its style drawn from the show's subtitle look.
+void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths, const SubtitleLook& look);
 // Appends the collected subtitle text to the subtitle file and starts collecting anew.
 void WriteFlush(ScriptText& script, const CompositionPaths& paths);
 // writefilestart(d, ...): appends the collected text while the show is being built.

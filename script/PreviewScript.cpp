@@ -173,7 +173,7 @@ std::string BuildPreviewScript(const MakeJob& job, const std::string& programFol
     WriteSetupRows(writer.script, writer.paths, "rate = 25");
     writer.WriteMusicTrack();
     WriteFrameSourceRows(writer.script, workFolder, job.slideCount);
-    WriteSubtitleHeaderRows(writer.script, writer.paths);
+    WriteSubtitleHeaderRows(writer.script, writer.paths, job.subtitles);
     writer.WriteOpeningStillAndTransition();
     writer.WriteMiddleSlides();
     writer.WriteShowEndAndFunctions();

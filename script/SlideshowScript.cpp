@@ -174,7 +174,7 @@ std::string BuildSlideshowScript(const MakeJob& job, const std::string& programF
                                  const std::string& workFolder) {
     SlideshowWriter writer{job, workFolder, CompositionPaths(programFolder, workFolder), {}};
     writer.WriteSetupAndFrames();
-    WriteSubtitleHeaderRows(writer.script, writer.paths);
+    WriteSubtitleHeaderRows(writer.script, writer.paths, job.subtitles);
     writer.WriteOpeningStillAndTransition();
     writer.WriteMiddleSlides();
     writer.WriteLastStill();

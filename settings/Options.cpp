@@ -21,6 +21,7 @@ struct Store {
     std::string filePath;
     GeneralOptions general{};
     SlideShowOptions slideShow{};
+    ShowStyleOptions showStyle{};
 };
 
 Store& TheStore() {
@@ -56,6 +57,27 @@ constexpr std::array<SlideShowKey, 11> kSlideShowKeys{{
     {"ASR", &SlideShowOptions::asr, 4},
     {"VOL", &SlideShowOptions::vol, 256},
 }};
+
+struct ShowStyleKey {
+    const char* key;
+    int32_t ShowStyleOptions::*field;
+    int defaultValue;
+};
+
+// Written after the list keys, in this order. New keys are appended.
+constexpr std::array<ShowStyleKey, 8> kShowStyleKeys{{
+    {"MusicFadeIn", &ShowStyleOptions::musicFadeIn, 0},
+    {"MusicFadeOut", &ShowStyleOptions::musicFadeOut, 3},  // 2 s, ending with the last picture
+    {"MusicLoop", &ShowStyleOptions::musicLoop, 0},
+    {"MusicEnd", &ShowStyleOptions::musicEnd, 0},
+    {"SubSize", &ShowStyleOptions::subSize, 20},
+    {"SubColour", &ShowStyleOptions::subColour, 0xFFFFFF},
+    {"SubOutline", &ShowStyleOptions::subOutline, 2},
+    {"SubPosition", &ShowStyleOptions::subPosition, 0},
+}};
+
+// Without a saved font the subtitles keep the serif they always had.
+constexpr const char* kDefaultSubtitleFont = "Times New Roman";
 
 std::string VideosFolder(const std::string& home) {
     std::string folder;
@@ -107,6 +129,10 @@ void ReadOptions(const SettingsLocation& location) {
     store.slideShow = SlideShowOptions{};
     for (const SlideShowKey& row : kSlideShowKeys)
         store.slideShow.*row.field = ini.GetInt("SlideShow", row.key, row.defaultValue);
+    store.showStyle = ShowStyleOptions{};
+    for (const ShowStyleKey& row : kShowStyleKeys)
+        store.showStyle.*row.field = ini.GetInt("SlideShow", row.key, row.defaultValue);
+    CopyText(store.showStyle.subFont, ini.GetString("SlideShow", "SubFont", kDefaultSubtitleFont, 127));
 }
 
 int CopyGeneralOptions(GeneralOptions* target) {
@@ -122,6 +148,14 @@ int CopySlideShowOptions(SlideShowOptions* target) {
     Store& store = TheStore();
     std::lock_guard guard(store.lock);
     *target = store.slideShow;
+    return 1;
+}
+
+int CopyShowStyleOptions(ShowStyleOptions* target) {
+    if (!target) return 0;
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    *target = store.showStyle;
     return 1;
 }
 
@@ -146,6 +180,18 @@ void SaveSlideShowOptions(const SlideShowOptions& options) {
     IniFile ini(store.filePath);
     for (const SlideShowKey& row : kSlideShowKeys)
         ini.WriteString("SlideShow", row.key, std::to_string(options.*row.field));
+}
+
+void SaveShowStyleOptions(const ShowStyleOptions& options) {
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    store.showStyle = options;
+    store.showStyle.subFont[sizeof store.showStyle.subFont - 1] = '\0';
+    if (store.filePath.empty()) return;
+    IniFile ini(store.filePath);
+    for (const ShowStyleKey& row : kShowStyleKeys)
+        ini.WriteString("SlideShow", row.key, std::to_string(options.*row.field));
+    ini.WriteString("SlideShow", "SubFont", store.showStyle.subFont);
 }
 
 std::string OptionsFilePath() {

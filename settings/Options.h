@@ -35,6 +35,29 @@ struct SlideShowOptions {
     int32_t vol;   // 0..768, 256 = 100 %
 };
 
+// How the music plays and the subtitles look, saved in the "SlideShow" section after the list
+// keys. Key names:
+//   MusicFadeIn, MusicFadeOut  index of the fade lists (model/MusicChoices.h): 0 none ... 3 = 2 s
+//   MusicLoop                  1: music shorter than the show plays again
+//   MusicEnd                   index of the ending list: 0 with the last picture, 1 the earlier
+//                              ending (3 s past the last picture, no fade-out)
+//   SubFont                    the subtitles' font family name
+//   SubSize                    height of the letters in 180ths of the picture height
+//   SubColour                  0xRRGGBB, written in decimal
+//   SubOutline                 width of the dark outline, in the units of SubSize
+//   SubPosition                0 bottom, 1 top, 2 middle
+struct ShowStyleOptions {
+    int32_t musicFadeIn;
+    int32_t musicFadeOut;
+    int32_t musicLoop;
+    int32_t musicEnd;
+    int32_t subSize;
+    int32_t subColour;
+    int32_t subOutline;
+    int32_t subPosition;
+    char subFont[128];
+};
+
 // Where the options file lives and what an empty "DIR" stands for.
 struct SettingsLocation {
     std::string optionsFolder;         // ends in '/'; "option.ini" and the debug log live here
@@ -53,12 +76,14 @@ void ReadOptions(const SettingsLocation& location);
 // Copy the process-wide record into the caller's; 1, or 0 when target is null.
 int CopyGeneralOptions(GeneralOptions* target);
 int CopySlideShowOptions(SlideShowOptions* target);
+int CopyShowStyleOptions(ShowStyleOptions* target);
 
 // Store the record as the process-wide one and write its saved keys ("AutoOpen",
 // "AutoShutDown", "DIR" / the eleven "SlideShow" keys). A file that cannot be written is left
 // as it was; the records are updated all the same.
 void SaveGeneralOptions(const GeneralOptions& options);
 void SaveSlideShowOptions(const SlideShowOptions& options);
+void SaveShowStyleOptions(const ShowStyleOptions& options);
 
 // The file the last ReadOptions used (empty before it ran).
 std::string OptionsFilePath();

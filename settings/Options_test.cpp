@@ -51,6 +51,15 @@ TEST_F(OptionsTest, DefaultsWithoutFile) {
     const int actual[11] = {show.outFmt, show.vCodec, show.vfr, show.vbr, show.size, show.aspect,
                             show.aCodec, show.ach, show.abr, show.asr, show.vol};
     for (int i = 0; i < 11; ++i) EXPECT_EQ(actual[i], expected[i]) << "field " << i;
+    // The music fades out over 2 s (fade list entry 3); subtitles keep the look they always had.
+    ShowStyleOptions style;
+    ASSERT_EQ(CopyShowStyleOptions(&style), 1);
+    const int styleExpected[] = {0, 3, 0, 0, 20, 0xFFFFFF, 2, 0};
+    const int styleActual[] = {style.musicFadeIn, style.musicFadeOut, style.musicLoop, style.musicEnd,
+                               style.subSize,     style.subColour,    style.subOutline, style.subPosition};
+    for (size_t i = 0; i < std::size(styleExpected); ++i) EXPECT_EQ(styleActual[i], styleExpected[i]) << "style field " << i;
+    EXPECT_STREQ(style.subFont, "Times New Roman");
+    EXPECT_EQ(CopyShowStyleOptions(nullptr), 0);
     EXPECT_EQ(CopyGeneralOptions(nullptr), 0);
     EXPECT_EQ(CopySlideShowOptions(nullptr), 0);
 }
@@ -59,7 +68,8 @@ TEST_F(OptionsTest, ReadsEveryKeyAndCutsLongTexts) {
     std::string dir511(511, 'd'), dir600(600, 'e'), name(200, 'n');
     WriteFile("[Options]\nCore=0\nDIR=" + dir600 + "\nAutoOpen=0\nAutoShutDown=0\n"
               "[SlideShow]\nName=" + name + "\nVer=2.5\nOutFMT=8\nVCodec=1\nVFR=6\nVBR=2\n"
-              "Size=3\nApsect=2\nACodec=1\nACH=0\nABR=0\nASR=0\nVOL=768\n");
+              "Size=3\nApsect=2\nACodec=1\nACH=0\nABR=0\nASR=0\nVOL=768\nMusicFadeIn=2\nMusicFadeOut=0\n"
+              "MusicLoop=1\nMusicEnd=1\nSubFont=" + name + "\nSubSize=36\nSubColour=16776960\nSubOutline=0\nSubPosition=1\n");
     ReadOptions(location_);
     GeneralOptions general;
     SlideShowOptions show;
@@ -75,6 +85,17 @@ TEST_F(OptionsTest, ReadsEveryKeyAndCutsLongTexts) {
     EXPECT_EQ(show.aspect, 2);
     EXPECT_EQ(show.aCodec, 1);
     EXPECT_EQ(show.vol, 768);
+    ShowStyleOptions style;
+    CopyShowStyleOptions(&style);
+    EXPECT_EQ(style.musicFadeIn, 2);
+    EXPECT_EQ(style.musicFadeOut, 0);
+    EXPECT_EQ(style.musicLoop, 1);
+    EXPECT_EQ(style.musicEnd, 1);
+    EXPECT_EQ(std::string(style.subFont), std::string(127, 'n'));
+    EXPECT_EQ(style.subSize, 36);
+    EXPECT_EQ(style.subColour, 0xFFFF00);
+    EXPECT_EQ(style.subOutline, 0);
+    EXPECT_EQ(style.subPosition, 1);
 
     WriteFile("[Options]\nDIR=" + dir511 + "\n");
     ReadOptions(location_);
@@ -92,11 +113,13 @@ TEST_F(OptionsTest, SaveWritesZeroForUncheckedBoxesAndKeepsUnknownLines) {
     std::snprintf(general.outputFolder, sizeof general.outputFolder, "%s", "/new/");
     SaveGeneralOptions(general);
     SaveSlideShowOptions({2, 4, 3, 12, 17, 0, 0, 1, 7, 4, -1});
+    SaveShowStyleOptions({1, 3, 1, 0, 24, 0xFF00, 3, 2, "DejaVu Sans"});
 
     EXPECT_EQ(ReadFile(),
               "; my notes\n[Options]\nCore=0\nDIR=/new/\nExtra=1\nAutoOpen=0\nAutoShutDown=0\n"
               "[SlideShow]\nName=Mine\nOutFMT=2\nVCodec=4\nVFR=3\nVBR=12\nSize=17\nApsect=0\n"
-              "ACodec=0\nACH=1\nABR=7\nASR=4\nVOL=-1\n");
+              "ACodec=0\nACH=1\nABR=7\nASR=4\nVOL=-1\nMusicFadeIn=1\nMusicFadeOut=3\nMusicLoop=1\nMusicEnd=0\n"
+              "SubSize=24\nSubColour=65280\nSubOutline=3\nSubPosition=2\nSubFont=DejaVu Sans\n");
 
     ReadOptions(location_);
     GeneralOptions again;

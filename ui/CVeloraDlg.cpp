@@ -1,5 +1,7 @@
 #include "ui/CVeloraDlg.h"
 
+#include "ui/ShowStyleBox.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -159,6 +161,9 @@ void CVeloraDlg::InitDialog() {
 
     // The saved choices as they were; no family default or codec rule runs at start-up.
     model_.Restore(slideShowOptions_);
+    ShowStyleOptions showStyle{};
+    CopyShowStyleOptions(&showStyle);
+    controls_.showStyle->Restore(showStyle);
     ShowOptionLists();
     ShowVolume();
 
@@ -368,6 +373,8 @@ bool CVeloraDlg::BuildJob() {
     inputs.volume = controls_.volume->value();
     musicPath_ = controls_.musicPath->text().toStdString();
     inputs.musicPath = musicPath_;
+    inputs.music = controls_.showStyle->Music();
+    inputs.subtitles = controls_.showStyle->Subtitles();
     inputs.outputFolder = outputFolder_;
     inputs.formatFamily = model_.FormatFamily();
     inputs.stage = stage_;
@@ -424,6 +431,7 @@ void CVeloraDlg::OnExit() {
     SlideShowOptions selections = model_.Selections();
     selections.vol = controls_.volume->value();
     SaveSlideShowOptions(selections);
+    SaveShowStyleOptions(controls_.showStyle->Choices());
     accept();
 }
 

@@ -2,10 +2,13 @@
 // list commands, the slide settings, the option lists and their rules, the folder choices,
 // Exit and the next start, the close box and the dialog keys, help, About and drag and drop.
 #include "ui/CVeloraDlg.h"
+#include "ui/ShowStyleBox.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontComboBox>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -518,6 +521,44 @@ TEST_F(ExitAndRestartTest, ExitWritesTheChoicesAndTheNextStartShowsThem) {
     EXPECT_EQ(next.OutputFolder(), (folder_ / "videos").string() + "/");
     const SlideShowOptions shown = next.Model().Selections();
     EXPECT_EQ(0, std::memcmp(&shown, &saved, sizeof shown));
+}
+
+TEST_F(ExitAndRestartTest, MusicAndSubtitleChoicesAreSavedAndShownAgain) {
+    {
+        CVeloraDlg dialog(Environment());
+        ShowStyleBox& box = *dialog.Controls().showStyle;
+        // A first start: a 2 s fade-out with the last picture, the subtitles' old look.
+        EXPECT_EQ(box.fadeOut->currentText(), "2 s");
+        EXPECT_EQ(box.fadeIn->currentText(), "None");
+        EXPECT_EQ(box.Subtitles().size, 20);
+        box.fadeIn->setCurrentIndex(2);
+        box.loop->setChecked(true);
+        box.ending->setCurrentIndex(1);
+        EXPECT_FALSE(box.fadeOut->isEnabled()) << "the run-on ending has no fade-out";
+        box.font->setCurrentFont(QFont("DejaVu Sans"));
+        box.size->setValue(30);
+        box.outline->setValue(1);
+        box.position->setCurrentIndex(1);
+        dialog.Controls().exit->click();
+    }
+    const std::string text = OptionFileText();
+    for (const std::string line : {"MusicFadeIn=2", "MusicFadeOut=3", "MusicLoop=1", "MusicEnd=1", "SubFont=DejaVu Sans",
+                                   "SubSize=30", "SubColour=16777215", "SubOutline=1", "SubPosition=1"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+
+    ReadTestOptions();
+    CVeloraDlg next(Environment());
+    const ShowStyleBox& box = *next.Controls().showStyle;
+    const MusicPlay music = box.Music();
+    EXPECT_EQ(music.fadeInTenths, 10);
+    EXPECT_EQ(music.loop, 1);
+    EXPECT_EQ(music.runsOn, 1);
+    EXPECT_FALSE(box.fadeOut->isEnabled());
+    const SubtitleLook look = box.Subtitles();
+    EXPECT_STREQ(look.font, "DejaVu Sans");
+    EXPECT_EQ(look.size, 30);
+    EXPECT_EQ(look.outline, 1);
+    EXPECT_EQ(look.position, 1);
 }
 
 using WindowEndingTest = MainWindowTest;

@@ -19,6 +19,7 @@
 
 #include "ui/CReportCtrl.h"
 #include "ui/CTextProgressCtrl.h"
+#include "ui/ShowStyleBox.h"
 
 namespace velora {
 namespace {
@@ -239,6 +240,8 @@ MainDialogControls BuildMainDialog(QDialog& dialog) {
     page->addLayout(PathRow(dialog, "Output Directory", c.outputFolder, c.outputBrowse));
     page->addLayout(formatRow);
     page->addLayout(groups);
+    c.showStyle = new ShowStyleBox(&dialog);
+    page->addWidget(c.showStyle);
     page->addWidget(c.progress);
     page->addLayout(checks);
     page->addSpacing(4);

@@ -11,6 +11,9 @@
 
 class QCheckBox;
 class QComboBox;
+namespace velora {
+class ShowStyleBox;
+}
 class QDialog;
 class QGroupBox;
 class QLabel;
@@ -90,6 +93,7 @@ struct MainDialogControls {
     QSlider* volume = nullptr;
     QGroupBox* videoGroup = nullptr;
     QGroupBox* audioGroup = nullptr;
+    ShowStyleBox* showStyle = nullptr;
 
     QMenu* listMenu = nullptr;   // menu 133
     QMenu* helpMenu = nullptr;   // menu 141

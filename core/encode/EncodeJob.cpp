@@ -1,5 +1,6 @@
 #include "core/encode/EncodeJob.h"
 
+#include "core/encode/MusicShaping.h"
 #include "core/encode/OutputFile.h"
 #include "core/encode/PictureEncoder.h"
 #include "core/encode/PicturePump.h"
@@ -9,6 +10,7 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -45,11 +47,45 @@ void setUpContainer(AVFormatContext* oc, const EncodeSettings& s, AVDictionary**
     for (const auto& [key, value] : s.metadata) av_dict_set(&oc->metadata, key.c_str(), value.c_str(), 0);
 }
 
+// Where the sound ends, in seconds (< 0: where its source ends): at the duration limit, and
+// with the picture's last frame when that was asked.
+double SoundEndSeconds(const EncodeSettings& s, double pictureSeconds) {
+    double end = s.durationLimit > 0 ? s.durationLimit : -1;
+    if (s.soundEndsWithPicture && pictureSeconds >= 0) end = end < 0 ? pictureSeconds : std::min(end, pictureSeconds);
+    return end;
+}
+
+void ShapeTheMusic(const EncodeSettings& s, EncodeInputs& inputs, double soundEnd, const NoteSink& note) {
+    if (!inputs.sound || (s.fadeInSeconds <= 0 && s.fadeOutSeconds <= 0 && !s.loopSound)) return;
+    SoundOpener reopen;
+    if (!inputs.musicPath.empty()) reopen = [path = inputs.musicPath] { return OpenSoundFile(path); };
+    if (s.loopSound && (!reopen || soundEnd < 0))
+        note(reopen ? "nothing ends the sound (no -t, no -aend_with_video): the music is not looped"
+                    : "only music from a file is looped; -aloop ignored");
+    inputs.sound = ShapeMusic(std::move(inputs.sound), std::move(reopen),
+                              MusicShape{s.fadeInSeconds, s.fadeOutSeconds, s.loopSound, soundEnd});
+}
+
 }  // namespace
 
 void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& note) {
     SourceShape shape = shapeOf(inputs);
     OutputPlan plan = PlanOutput(s, shape, note);
+
+    // Only an asked -r converts the rate by dropping or repeating frames. A rate the codec
+    // merely cannot signal retimes the clip instead, so that every frame is still shown once
+    // (the frame pass relies on every frame being rendered).
+    AVRational sourceRate{25, 1};
+    int64_t pictureFrames = 0;
+    double pictureSeconds = -1;
+    if (plan.hasVideo) {
+        const VideoInfo& vi = inputs.picture->info();
+        sourceRate = s.frameRate.isSet() ? AVRational{int(vi.fpsNum), int(vi.fpsDen)} : plan.video.frameRate;
+        pictureFrames = OutputFrameCount(vi.numFrames, sourceRate, plan.video.frameRate, s.durationLimit);
+        pictureSeconds = double(pictureFrames) * av_q2d(av_inv_q(plan.video.frameRate));
+    }
+    double soundEnd = SoundEndSeconds(s, pictureSeconds);
+    if (plan.hasAudio) ShapeTheMusic(s, inputs, soundEnd, note);
     OutputFile output(s.output, plan.format, s.overwrite);
 
     AVDictionary* muxerOptions = nullptr;
@@ -59,7 +95,7 @@ void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& no
     try {
         if (plan.hasVideo) picture = std::make_unique<PictureEncoder>(plan.video, s, output, note);
         if (plan.hasAudio) {
-            int64_t maxSamples = s.durationLimit > 0 ? std::llround(s.durationLimit * plan.audio.sampleRate) : -1;
+            int64_t maxSamples = soundEnd >= 0 ? std::llround(soundEnd * plan.audio.sampleRate) : -1;
             sound = std::make_unique<SoundEncoder>(plan.audio, *inputs.sound, output, s.volume, maxSamples);
         }
         output.writeHeader(&muxerOptions);
@@ -72,13 +108,7 @@ void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& no
     av_dict_free(&muxerOptions);
 
     if (picture) {
-        const VideoInfo& vi = inputs.picture->info();
-        // Only an asked -r converts the rate by dropping or repeating frames. A rate the codec
-        // merely cannot signal retimes the clip instead, so that every frame is still shown once
-        // (the frame pass relies on every frame being rendered).
-        AVRational sourceRate = s.frameRate.isSet() ? AVRational{int(vi.fpsNum), int(vi.fpsDen)} : plan.video.frameRate;
-        int64_t frames = OutputFrameCount(vi.numFrames, sourceRate, plan.video.frameRate, s.durationLimit);
-        PicturePump pump(inputs.picture, plan.video, frames, sourceRate);
+        PicturePump pump(inputs.picture, plan.video, pictureFrames, sourceRate);
         double frameSeconds = av_q2d(av_inv_q(plan.video.frameRate));
         while (AVFrame* frame = pump.next()) {
             int64_t index = frame->pts;

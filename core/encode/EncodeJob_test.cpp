@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace vcore {
 namespace {
@@ -31,9 +32,10 @@ void encode(const std::string& line, ClipRef clip, const std::string& music = ""
     EncodeSettings settings = ParseOptionWords(words(line));
     EncodeInputs inputs;
     inputs.picture = clip;
-    if (!music.empty())
+    if (!music.empty()) {
         inputs.sound = OpenSoundFile(music);
-    else if (clip && clip->info().hasAudio())
+        inputs.musicPath = music;
+    } else if (clip && clip->info().hasAudio())
         inputs.sound = ClipSound(clip);
     RunEncode(settings, inputs, [&](const std::string& n) {
         if (notes) notes->push_back(n);
@@ -278,16 +280,137 @@ TEST(FinalEncode, FrameRateConversionKeepsTheShowsDuration) {
 class MusicEncode : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = test::FreshFolder("music");
+        // CTest runs each test as its own process, side by side: each process makes its own music.
+        folder_ = test::FreshFolder("music-" + std::to_string(getpid()));
         music_ = folder_ + "/music.wav";
         // A 1 kHz tone at a quarter of full scale, 3 s, 48 kHz: the outputs resample it.
         ASSERT_EQ(test::RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine=f=1000:sample_rate=48000:d=3 -af volume=0.25 -ac 2 '" +
                                    music_ + "'"),
                   0);
+        // 6 s of a 440 Hz tone at 44.1 kHz in MP3: its period does not divide the length, so
+        // a loop join meets the tone at another phase, and the decoder adds its own padding.
+        longMusic_ = folder_ + "/long.mp3";
+        ASSERT_EQ(test::RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine=f=440:sample_rate=44100:d=6 -af volume=0.25 -ac 2 '" +
+                                   longMusic_ + "'"),
+                  0);
     }
-    static std::string folder_, music_;
+    static std::string folder_, music_, longMusic_;
 };
-std::string MusicEncode::folder_, MusicEncode::music_;
+std::string MusicEncode::folder_, MusicEncode::music_, MusicEncode::longMusic_;
+
+// The steady level of a tone file, one window in.
+double sourceLevel(const std::string& path) {
+    std::vector<double> levels = test::WindowLevelsDb(path, 0.5);
+    return levels.size() > 1 ? levels[1] : -1000;
+}
+
+std::string levelsText(const std::vector<double>& levels) {
+    std::ostringstream text;
+    text.precision(1);
+    for (double db : levels) text << std::fixed << db << " ";
+    return text.str();
+}
+
+// The last seconds of the sound fall window by window to silence, and the sound ends with
+// the picture, in containers that carry PCM and that carry frames of compressed sound.
+TEST_F(MusicEncode, FadeOutEndsTheSoundWithThePicture) {
+    struct Case {
+        const char* name;
+        const char* words;
+        bool longMusic;
+        int showFrames;
+        double soundSeconds;
+    };
+    const Case cases[] = {
+        {"mov-pcm", "-afadeout 2 -aend_with_video -acodec pcm_s16le", true, 100, 4.0},
+        {"mp4-aac", "-afadeout 2 -aend_with_video -acodec libfaac", true, 100, 4.0},
+        // Music shorter than the picture: without looping it ends on its own, faded all the same.
+        {"short-music", "-afadeout 2 -aend_with_video -acodec pcm_s16le", true, 200, 6.0},
+    };
+    for (const Case& c : cases) {
+        std::string extension = std::string(c.name).substr(0, 3) == "mp4" ? ".mp4" : ".mov";
+        std::string out = folder_ + "/fade-" + c.name + extension;
+        // Slack past the picture, as the program gives it: the sound must still end with the picture.
+        std::string line = "-i music -i show.avs -t 10 -ar 48000 -ac 2 -ab 192000 -vcodec mpeg4 " + std::string(c.words) +
+                           " -s 160x120 -y " + out;
+        encode(line, smallShow(c.showFrames, 0), c.longMusic ? longMusic_ : music_);
+        test::ProbedFile probe = test::Probe(out);
+        ASSERT_TRUE(probe.ok && probe.stream("audio") && probe.stream("video")) << c.name;
+        EXPECT_NEAR(probe.stream("video")->duration, c.showFrames / 25.0, 0.05) << c.name;
+        EXPECT_NEAR(probe.stream("audio")->duration, c.soundSeconds, 0.05) << c.name;
+
+        std::vector<double> levels = test::WindowLevelsDb(out, 0.5);
+        size_t end = size_t(std::lround(c.soundSeconds / 0.5));
+        ASSERT_GE(levels.size(), end) << c.name;
+        // The fade covers the last four windows; the window before it has the tone's full level.
+        double before = levels[end - 5];
+        EXPECT_NEAR(before, sourceLevel(c.longMusic ? longMusic_ : music_), 1.0) << c.name << ": " << levelsText(levels);
+        for (size_t w = end - 4; w < end; ++w) EXPECT_LT(levels[w], levels[w - 1] - 1.0) << c.name << " window " << w << ": " << levelsText(levels);
+        EXPECT_LE(levels[end - 1], before - 12.0) << c.name << ": " << levelsText(levels);
+        std::cout << c.name << " windows (dB): " << levelsText(levels) << "\n";
+    }
+}
+
+// Music shorter than twice the fade-out is not heard only fading: it keeps its level over its
+// first half and fades over the second.
+TEST_F(MusicEncode, AMusicShorterThanTheFadeFadesOverItsSecondHalf) {
+    const std::string oneSecond = folder_ + "/one-second.wav";
+    ASSERT_EQ(test::RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine=f=1000:sample_rate=48000:d=1 -af volume=0.25 -ac 2 '" +
+                               oneSecond + "'"),
+              0);
+    const std::string out = folder_ + "/short-fade.mov";
+    encode("-i music -i show.avs -t 7 -afadeout 2 -aend_with_video -ar 48000 -vcodec mpeg4 -acodec pcm_s16le -s 160x120 -y " + out,
+           smallShow(100, 0), oneSecond);
+    std::vector<double> levels = test::WindowLevelsDb(out, 0.5);
+    ASSERT_EQ(levels.size(), 2u) << levelsText(levels);
+    EXPECT_NEAR(levels[0], sourceLevel(oneSecond), 0.5) << levelsText(levels);
+    EXPECT_LT(levels[1], levels[0] - 4.0) << levelsText(levels);
+}
+
+// A music shorter than the show plays again and again; each join is cross-faded, so no window
+// of the sound drops out or dips against its neighbours.
+TEST_F(MusicEncode, ShortMusicLoopsWithoutGapsUpToThePicturesEnd) {
+    struct Case {
+        const char* name;
+        bool longMusic;
+        int showFrames;
+    };
+    // 3 s WAV at 48 kHz under a 10 s show; the 6 s MP3 (its own padding, a phase jump at the join) under 14 s.
+    const Case cases[] = {{"wav", false, 250}, {"mp3", true, 350}};
+    for (const Case& c : cases) {
+        std::string out = folder_ + "/loop-" + c.name + ".mov";
+        encode("-i music -i show.avs -t 20 -aloop -aend_with_video -ar 48000 -ac 2 -vcodec mpeg4 -acodec pcm_s16le -s 160x120 -y " + out,
+               smallShow(c.showFrames, 0), c.longMusic ? longMusic_ : music_);
+        test::ProbedFile probe = test::Probe(out);
+        ASSERT_TRUE(probe.ok && probe.stream("audio")) << c.name;
+        EXPECT_NEAR(probe.stream("audio")->duration, c.showFrames / 25.0, 0.05) << c.name;
+        std::vector<double> levels = test::WindowLevelsDb(out, 0.5);
+        ASSERT_EQ(levels.size(), size_t(c.showFrames / 25 * 2)) << c.name;
+        double tone = sourceLevel(c.longMusic ? longMusic_ : music_);
+        for (size_t w = 0; w < levels.size(); ++w) {
+            EXPECT_NEAR(levels[w], tone, 3.0) << c.name << " window " << w << ": " << levelsText(levels);
+            if (w > 0) {
+                EXPECT_LT(std::fabs(levels[w] - levels[w - 1]), 6.0) << c.name << " window " << w;
+            }
+        }
+        std::cout << c.name << " loop windows (dB): " << levelsText(levels) << "\n";
+    }
+}
+
+// A fade-in rises from silence over its seconds; combined with a fade-out and a loop, each
+// keeps to its own end of the sound.
+TEST_F(MusicEncode, FadeInRisesFromSilence) {
+    std::string out = folder_ + "/fadein.mov";
+    encode("-i music -i show.avs -t 20 -afadein 1.5 -afadeout 1 -aloop -aend_with_video -ar 48000 -vcodec mpeg4 -acodec pcm_s16le -s 160x120 -y " + out,
+           smallShow(200, 0), music_);
+    std::vector<double> levels = test::WindowLevelsDb(out, 0.5);
+    ASSERT_EQ(levels.size(), 16u);
+    EXPECT_LT(levels[0], levels[3] - 9.0) << levelsText(levels);
+    EXPECT_LT(levels[0], levels[1]);
+    EXPECT_LT(levels[1], levels[2]);
+    for (size_t w = 3; w < 14; ++w) EXPECT_NEAR(levels[w], sourceLevel(music_), 1.0) << "window " << w << ": " << levelsText(levels);
+    EXPECT_LT(levels[15], levels[14]);
+}
 
 TEST_F(MusicEncode, TheMusicIsTheSoundAndVolumeScalesIt) {
     std::string at256 = folder_ + "/v256.mov", at512 = folder_ + "/v512.mov", at128 = folder_ + "/v128.mov";

@@ -49,6 +49,12 @@ struct EncodeSettings {
     int sampleRate = 0;  // 0: the source's
     int volume = 256;    // 256 leaves the loudness unchanged
     std::string audioProfile;
+    // How the music is shaped (see MusicShaping.h): fades in seconds (0: none), looping a
+    // short music up to the end of the sound, and ending the sound with the picture's last frame.
+    double fadeInSeconds = 0;
+    double fadeOutSeconds = 0;
+    bool loopSound = false;
+    bool soundEndsWithPicture = false;
 
     // Container.
     std::string format;  // -f; empty: guessed from the output name

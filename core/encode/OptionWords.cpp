@@ -77,6 +77,14 @@ void setSampleRate(EncodeSettings& s, const std::string& word, const std::string
 }
 
 void setVolume(EncodeSettings& s, const std::string& word, const std::string& v) { s.volume = parseCount(word, v); }
+void setFadeSeconds(EncodeSettings& s, const std::string& word, const std::string& v) {
+    double seconds = parseNumber(word, v);
+    if (seconds < 0 || seconds > 3600) throw Error(word + ": '" + v + "' seconds are out of range");
+    (word == "-afadein" ? s.fadeInSeconds : s.fadeOutSeconds) = seconds;
+}
+
+void setLoopSound(EncodeSettings& s, const std::string&, const std::string&) { s.loopSound = true; }
+void setSoundEndsWithPicture(EncodeSettings& s, const std::string&, const std::string&) { s.soundEndsWithPicture = true; }
 void setVideoCodec(EncodeSettings& s, const std::string&, const std::string& v) { s.videoCodec = v; }
 void setAudioCodec(EncodeSettings& s, const std::string&, const std::string& v) { s.audioCodec = v; }
 void setVideoTag(EncodeSettings& s, const std::string&, const std::string& v) { s.videoTag = v; }
@@ -150,6 +158,10 @@ const OptionWord kOptionWords[] = {
     {"-acodec", true, setAudioCodec},
     {"-c:a", true, setAudioCodec},
     {"-profile", true, setProfile},
+    {"-afadein", true, setFadeSeconds},
+    {"-afadeout", true, setFadeSeconds},
+    {"-aloop", false, setLoopSound},
+    {"-aend_with_video", false, setSoundEndsWithPicture},
     // container
     {"-packetsize", true, setPacketSize},
     {"-muxrate", true, setMuxRate},

@@ -19,10 +19,14 @@ std::vector<std::string> words(const std::string& line) {
 TEST(OptionWords, ReadsTheFinalEncodeLineOfTheProgram) {
     // Music first, then the script, the duration, the common stream words and an AMR family tail.
     EncodeSettings s = ParseOptionWords(words(
-        "-i music.mp3 -i work/velora.avs -t 14 -b 512000 -s 176x144 -r 15.00 -aspect 4:3 -ab 12.20k -ac 1 -ar 8000.00 "
+        "-i music.mp3 -i work/velora.avs -t 14 -afadein 0.5 -afadeout 2 -aloop -aend_with_video -b 512000 -s 176x144 -r 15.00 -aspect 4:3 -ab 12.20k -ac 1 -ar 8000.00 "
         "-author A -album B -copyright C -comment D -vol 300 -vcodec h263 -acodec libamr_nb -f 3gp -y out/123.3gp"));
     EXPECT_EQ(s.inputs, (std::vector<std::string>{"music.mp3", "work/velora.avs"}));
     EXPECT_DOUBLE_EQ(s.durationLimit, 14.0);
+    EXPECT_DOUBLE_EQ(s.fadeInSeconds, 0.5);
+    EXPECT_DOUBLE_EQ(s.fadeOutSeconds, 2.0);
+    EXPECT_TRUE(s.loopSound);
+    EXPECT_TRUE(s.soundEndsWithPicture);
     EXPECT_EQ(s.videoBitrate, 512000);
     EXPECT_EQ(s.width, 176);
     EXPECT_EQ(s.height, 144);
@@ -105,7 +109,8 @@ TEST(OptionWords, ProfileAacLowIsTheSoundsAndTuningWordsKeepTheirOrder) {
 TEST(OptionWords, RejectsWhatItCannotRead) {
     for (const char* line : {"-i a.avs -bogus 1 -y o.avi", "-i a.avs -b", "-i a.avs -s axb -y o.avi", "-i a.avs -r x -y o.avi",
                              "-i a.avs -target pal-foo -y o.mpg", "-y o.avi", "-i a.avs", "-i a.avs o1.avi o2.avi",
-                             "-i a.avs -ar 0 -y o.avi", "-i a.avs -t -5 -y o.avi"})
+                             "-i a.avs -ar 0 -y o.avi", "-i a.avs -t -5 -y o.avi",
+                             "-i a.avs -afadeout -1 -y o.avi", "-i a.avs -afadein two -y o.avi", "-i a.avs -afadein"})
         EXPECT_THROW(ParseOptionWords(words(line)), Error) << line;
 }
 

@@ -63,9 +63,10 @@ EncodeInputs OpenInputs(const EncodeSettings& settings) {
             music = path;
         }
     }
-    if (!music.empty())
+    if (!music.empty()) {
         inputs.sound = OpenSoundFile(music);
-    else if (inputs.picture && inputs.picture->info().hasAudio())
+        inputs.musicPath = music;
+    } else if (inputs.picture && inputs.picture->info().hasAudio())
         inputs.sound = ClipSound(inputs.picture);
     if (inputs.picture && !inputs.picture->info().hasVideo()) inputs.picture.reset();
     return inputs;

@@ -19,6 +19,7 @@ ClipRef OpenScriptClip(const std::string& path);
 struct EncodeInputs {
     ClipRef picture;                     // null: no script among the inputs
     std::unique_ptr<SoundSource> sound;  // null: nothing to hear
+    std::string musicPath;               // the file the sound comes from, opened again to loop it
 };
 
 // The picture comes from the script; the sound from the first other input (the music), else

@@ -144,6 +144,24 @@ double MeanVolumeDb(const std::string& path) {
     return at == std::string::npos ? -1000 : std::atof(text.c_str() + at + label.size());
 }
 
+std::vector<double> WindowLevelsDb(const std::string& path, double windowSeconds, double fromSeconds) {
+    constexpr int kRate = 48000;
+    std::vector<double> levels;
+    const std::string trim = fromSeconds > 0 ? " -af atrim=start=" + std::to_string(fromSeconds) : "";
+    FILE* pipe = popen(("ffmpeg -nostdin -v error -i '" + path + "' -vn -ac 1 -ar 48000" + trim + " -f f32le - 2>/dev/null").c_str(), "r");
+    if (!pipe) return levels;
+    const size_t window = size_t(std::llround(windowSeconds * kRate));
+    std::vector<float> samples(window);
+    while (window > 0 && fread(samples.data(), sizeof(float), window, pipe) == window) {
+        double sum = 0;
+        for (float v : samples) sum += double(v) * v;
+        double rms = std::sqrt(sum / double(window));
+        levels.push_back(rms > 1e-10 ? 20 * std::log10(rms) : -200);
+    }
+    pclose(pipe);
+    return levels;
+}
+
 std::string FreshFolder(const std::string& name) {
     std::filesystem::path folder = std::filesystem::path(VELORA_TEST_TMP) / "encode" / name;
     std::filesystem::remove_all(folder);

@@ -57,6 +57,9 @@ ProbedFile Probe(const std::string& path);
 std::string DecodeErrors(const std::string& path);
 // Mean volume in dB of the sound (ffmpeg's volumedetect).
 double MeanVolumeDb(const std::string& path);
+// The sound decoded by ffmpeg (mixed to one channel), cut into windows of windowSeconds from
+// fromSeconds on: the RMS level of each whole window in dB of full scale (-200 for digital silence).
+std::vector<double> WindowLevelsDb(const std::string& path, double windowSeconds, double fromSeconds = 0);
 // Runs a command line, returns its exit status; output goes to *output when given.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 // A fresh folder under the build's test folder.

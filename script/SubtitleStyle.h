@@ -1,0 +1,16 @@
+// The subtitle file's one style, from the show's subtitle look: font, size, colour, outline
+// and where on the picture the lines stand.
+#pragma once
+
+#include <string>
+
+#include "model/MakeJob.h"
+
+namespace velora {
+
+// The script row that adds the "Style: Default,..." line to the subtitle text. The size is the
+// style's font size against a play area 180 high, which the renderer scales to the picture's
+// height, so the letters keep their proportion to the picture in every output size.
+std::string SubtitleStyleRow(const SubtitleLook& look);
+
+}  // namespace velora
