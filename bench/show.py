@@ -11,8 +11,10 @@ import json
 import os
 import re
 import shutil
+import signal
 import statistics
 import subprocess
+import threading
 import time
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -34,18 +36,24 @@ class Measure:
         return Measure(self.wall + other.wall, self.cpu + other.cpu, max(self.peak_mb, other.peak_mb))
 
 
-def measure(words, log, cwd=None, env=None):
+def measure(words, log, cwd=None, env=None, timeout=1800):
     """Runs a command to its end with its output in LOG. CPU seconds cover the whole process tree
-    (every descendant that was waited for); the peak is the largest single process of the tree."""
+    (every descendant that was waited for); the peak is the largest single process of the tree.
+    A command still running after TIMEOUT seconds is ended with its whole process group."""
     with open(log, "a") as out:
         out.write("$ %s\n" % " ".join(map(str, words)))
         out.flush()
         start = time.monotonic()
         process = subprocess.Popen([str(w) for w in words], stdin=subprocess.DEVNULL, stdout=out, stderr=out,
-                                   cwd=cwd, env=env)
+                                   cwd=cwd, env=env, start_new_session=True)
+        timer = threading.Timer(timeout, os.killpg, (process.pid, signal.SIGKILL))
+        timer.start()
         _, status, usage = os.wait4(process.pid, 0)
+        timer.cancel()
         wall = time.monotonic() - start
     process.returncode = os.waitstatus_to_exitcode(status)
+    if wall >= timeout:
+        raise BenchFailure("did not finish within %d s: %s" % (timeout, " ".join(map(str, words))[:200]))
     if process.returncode != 0:
         tail = Path(log).read_text(errors="replace")[-1500:]
         raise BenchFailure("exit %d: %s ...\n%s" % (process.returncode, " ".join(map(str, words))[:300], tail))
