@@ -96,7 +96,10 @@ def run_figure(bench, show, peers):
                 steps, output = peer.commands(show, timeline, photo_of, bench.music, work)
                 total = Measure()
                 for step in steps:
-                    total = total.add(measure(step, work / "log.txt"))
+                    # A peer that hangs must not hold the bench up for long: it gets ten times
+                    # Velora's wall time for the same show, and five minutes at least.
+                    limit = max(300, 10 * ours.median("wall"))
+                    total = total.add(measure(step, work / "log.txt", timeout=limit))
                 if i == 0:
                     info = check_output(output, show, length)
                     area = photo_area(output, show, timeline)
