@@ -96,9 +96,9 @@ def run_figure(bench, show, peers):
                 steps, output = peer.commands(show, timeline, photo_of, bench.music, work)
                 total = Measure()
                 for step in steps:
-                    # A peer that hangs must not hold the bench up for long: it gets ten times
-                    # Velora's wall time for the same show, and five minutes at least.
-                    limit = max(300, 10 * ours.median("wall"))
+                    # A peer that hangs must not hold the bench up for long: it gets three times
+                    # Velora's wall time for the same show, five minutes at least, half an hour at most.
+                    limit = min(1800, max(300, 3 * ours.median("wall")))
                     total = total.add(measure(step, work / "log.txt", timeout=limit))
                 if i == 0:
                     info = check_output(output, show, length)
