@@ -185,7 +185,7 @@ protected:
 
     // The show made the way the window and the batch mode make it: the family's defaults and
     // the codec's rule from the option lists, then the size and aspect texts as given.
-    std::string MakeShow(const OutputCase& c, const std::vector<std::string>& pictures) {
+    std::string MakeShow(const OutputCase& c, const std::vector<velora::SlideRow>& slides) {
         velora::OptionModel model;
         velora::BatchArguments arguments;
         if (c.videoCodec) arguments.values["--video-codec"] = c.videoCodec;
@@ -194,7 +194,7 @@ protected:
             return {};
         }
         velora::MakeJobInputs inputs;
-        for (const std::string& picture : pictures) inputs.slides.push_back({picture, "1", "0", ""});
+        inputs.slides = slides;
         velora::TakeOptionChoices(model, inputs);
         if (c.size) inputs.frameSize.text = c.size;
         if (c.aspect) inputs.aspect.text = c.aspect;
@@ -256,7 +256,9 @@ TEST_P(DisplayedProportions, EveryPictureKeepsItsShapeCentredAndNeverEnlarged) {
         pictures.push_back(MakePicture(p, int(pictures.size())));
         ASSERT_FALSE(pictures.back().empty()) << "ffmpeg could not draw " << p.name;
     }
-    const std::string video = MakeShow(c, pictures);
+    std::vector<velora::SlideRow> slides;
+    for (const std::string& picture : pictures) slides.push_back({picture, "1", "0", ""});
+    const std::string video = MakeShow(c, slides);
     ASSERT_FALSE(video.empty()) << "the show was not made; see " << (folder_ / "out" / "velora" / "vcore.log");
     const Stream s = Probe(video);
     ASSERT_GT(s.width, 0) << video;
@@ -285,7 +287,56 @@ TEST_P(DisplayedProportions, EveryPictureKeepsItsShapeCentredAndNeverEnlarged) {
         EXPECT_NEAR(shape.centreX, s.width / 2.0, 1.5) << "not centred across";
         EXPECT_NEAR(shape.centreY, s.height / 2.0, 1.5) << "not centred down";
     }
+    if (!HasFailure()) fs::remove_all(folder_);
 }
+
+// The subtitles are drawn on the frame as well: whatever the frame's size, the text takes the
+// same share of the picture height. Measured as the rows where a subtitled still differs from
+// the same picture without its subtitle.
+class SubtitleSize : public DisplayedProportions {};
+
+TEST_P(SubtitleSize, TakesTheSameShareOfThePictureHeight) {
+    if (!CoreIsBuilt()) GTEST_SKIP() << "the conversion core and its plugins are not built in " << kProgramFolder;
+    // A plain picture: at the families' low bit rates, only a still without edges comes out
+    // of the encoder the same twice.
+    const std::string picture = (folder_ / "plain.png").string();
+    ASSERT_EQ(Shell("ffmpeg -v error -y -f lavfi -i color=0x808080:s=800x600 -frames:v 1 " + Quoted(picture)), 0);
+    const std::string video = MakeShow(GetParam(), {{picture, "1", "0", "Hello there"}, {picture, "1", "0", ""}});
+    ASSERT_FALSE(video.empty());
+    const Stream s = Probe(video);
+    const std::vector<unsigned char> with = DecodedLuma(video, 0.5, s), without = DecodedLuma(video, 1.5, s);
+    ASSERT_FALSE(with.empty() || without.empty());
+    // The white letters, wherever they stand (on the picture or on the background), in the
+    // middle third of the frame where the short text is.
+    int top = s.height, bottom = -1;
+    for (int row = 0; row < s.height; ++row) {
+        int changed = 0;
+        for (int x = s.width / 3; x < s.width * 2 / 3; ++x)
+            changed += with[size_t(row) * s.width + x] > 200 && without[size_t(row) * s.width + x] < 150;
+        if (changed < 2) continue;
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+    }
+    ASSERT_GE(bottom, top) << "no subtitle drawn";
+    const double share = double(bottom - top + 1) / s.height;
+    std::printf("[ subtitles   ] %-18s %dx%d text %d px high, %.4f of the picture height, bottom at %.3f\n",
+                GetParam().name, s.width, s.height, bottom - top + 1, share, double(bottom) / s.height);
+    // On the 720 x 576 frame the subtitles were designed on, the letters of this text are 20
+    // pixels high and end at 0.877 of the height; a pixel and a half is what rounding may add.
+    const double slack = 1.5 / s.height;
+    EXPECT_NEAR(share, 20.0 / 576, 20.0 / 576 * 0.08 + slack);
+    EXPECT_NEAR(double(bottom) / s.height, 0.877, 0.01 + slack);
+    if (!HasFailure()) fs::remove_all(folder_);
+}
+
+const OutputCase kSubtitleCases[] = {
+    {"subtitles_pal_dvd", 2, "pal-dvd", nullptr, "4:3"},
+    {"subtitles_640x480", 4, "h264", "640 X 480", nullptr},
+    {"subtitles_1920x1080", 4, "h264", "1920 X 1080", "16:9"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SubtitleSize, ::testing::ValuesIn(kSubtitleCases),
+                         [](const ::testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Outputs, DisplayedProportions, ::testing::ValuesIn(kOutputCases),
                          [](const ::testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
