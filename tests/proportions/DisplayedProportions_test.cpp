@@ -68,6 +68,7 @@ struct OutputCase {
     const char* videoCodec;  // null: the family's default
     const char* size;        // null: the default; any "W X H" text is taken as it is
     const char* aspect;      // null: the default
+    const char* videoBitrate = nullptr;  // null: the default
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
@@ -198,6 +199,7 @@ protected:
         velora::TakeOptionChoices(model, inputs);
         if (c.size) inputs.frameSize.text = c.size;
         if (c.aspect) inputs.aspect.text = c.aspect;
+        if (c.videoBitrate) inputs.videoBitrate.text = c.videoBitrate;
         inputs.volume = model.Volume();
         inputs.formatFamily = model.FormatFamily();
         inputs.outputFolder = (folder_ / "out").string() + "/";
@@ -328,6 +330,67 @@ TEST_P(SubtitleSize, TakesTheSameShareOfThePictureHeight) {
     EXPECT_NEAR(double(bottom) / s.height, 0.877, 0.01 + slack);
     if (!HasFailure()) fs::remove_all(folder_);
 }
+
+// A detailed camera-size photo on an HD video is as sharp as FFmpeg makes it when it scales the
+// photo straight to the same place of the frame with Lanczos and encodes it with libx264 at the
+// same bit rate: the frame is drawn at the video's size, with no second scaling after it.
+class Sharpness : public DisplayedProportions {};
+
+double Ssim(const std::string& a, const std::string& b) {
+    std::string text;
+    Shell("ffmpeg -v info -i " + Quoted(a) + " -i " + Quoted(b) + " -lavfi ssim -f null - 2>&1", &text);
+    const size_t at = text.find("All:");
+    return at == std::string::npos ? 0 : std::atof(text.c_str() + at + 4);
+}
+
+TEST_P(Sharpness, AnHdStillIsAsSharpAsFfmpegsDirectPath) {
+    if (!CoreIsBuilt()) GTEST_SKIP() << "the conversion core and its plugins are not built in " << kProgramFolder;
+    const std::string photo = (folder_ / "photo.jpg").string();
+    // Fine structure and grain over the whole picture, as a camera gives.
+    ASSERT_EQ(Shell("ffmpeg -v error -y -f lavfi -i mandelbrot=s=1000x750:start_scale=1.5 -vf "
+                    "scale=4000:3000:flags=bicubic,noise=alls=16:allf=u -frames:v 1 -q:v 2 " + Quoted(photo)),
+              0);
+    const std::string video = MakeShow(GetParam(), {{photo, "2", "0", ""}});
+    ASSERT_FALSE(video.empty());
+    const Stream s = Probe(video);
+    ASSERT_EQ(s.width, 1920);
+    ASSERT_EQ(s.height, 1080);
+    // The area: 1536 x 866 of 1920 x 1080; the 4:3 photo fills its height.
+    const int width = 1155, height = 866, x = 960 - width / 2, y = 540 - height / 2;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const std::string crop = "crop=" + std::to_string(width) + ":" + std::to_string(height) + ":" + std::to_string(x) +
+                             ":" + std::to_string(y);
+    // Compared as YUV, the form both videos carry (y4m keeps the planes as they are).
+    const std::string reference = (folder_ / "reference.y4m").string();
+    ASSERT_EQ(Shell("ffmpeg -v error -y -i " + Quoted(photo) + " -vf scale=" + size + ":flags=lanczos,format=yuv444p " +
+                    Quoted(reference)),
+              0);
+    const std::string direct = (folder_ / "direct.mp4").string();
+    ASSERT_EQ(Shell("ffmpeg -v error -y -loop 1 -framerate 30000/1001 -t 2 -i " + Quoted(photo) +
+                    " -loop 1 -framerate 30000/1001 -t 2 -i " + Quoted((kProgramFolder / "bg.jpg").string()) +
+                    " -filter_complex \"[1:v]scale=1920:1080:flags=lanczos[bg];[0:v]scale=" + size +
+                    ":flags=lanczos[fg];[bg][fg]overlay=" + std::to_string(x) + ":" + std::to_string(y) +
+                    ":shortest=1:format=rgb,format=yuv420p\" -c:v libx264 -b:v 6000k " + Quoted(direct)),
+              0);
+    double ssim[2] = {0, 0};
+    const std::string videos[2] = {video, direct};
+    for (int k = 0; k < 2; ++k) {
+        const std::string still = (folder_ / ("still" + std::to_string(k) + ".y4m")).string();
+        ASSERT_EQ(Shell("ffmpeg -v error -y -i " + Quoted(videos[k]) + " -ss 1.0 -frames:v 1 -vf format=yuv444p," +
+                        crop + " " + Quoted(still)),
+                  0);
+        ssim[k] = Ssim(still, reference);
+    }
+    std::printf("[ sharpness   ] SSIM of the picture area: ours %.4f, FFmpeg's direct path %.4f\n", ssim[0], ssim[1]);
+    EXPECT_GT(ssim[1], 0.5) << "the direct path was not measured";
+    EXPECT_GE(ssim[0], ssim[1] - 0.01);
+    if (!HasFailure()) fs::remove_all(folder_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, Sharpness,
+                         ::testing::Values(OutputCase{"sharpness_h264_1920x1080", 4, "h264", "1920 X 1080", "16:9",
+                                                      "6000"}),
+                         [](const ::testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
 
 const OutputCase kSubtitleCases[] = {
     {"subtitles_pal_dvd", 2, "pal-dvd", nullptr, "4:3"},
