@@ -9,9 +9,11 @@ scripts/install-deps
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build
 
+# The demo is an HD show: the MP4 player family's h264 at 1280 X 720, shown 16:9.
 make_demo() {
   mkdir -p out
-  build/bin/velora --batch build/bin/samples/demo.slides --output out --music build/bin/samples/music.mp3
+  build/bin/velora --batch build/bin/samples/demo.slides --output out --music build/bin/samples/music.mp3 \
+    --format 4 --video-codec h264 --size "1280 X 720" --aspect 16:9 --video-bitrate 2500
 }
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

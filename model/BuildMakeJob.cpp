@@ -114,7 +114,8 @@ BuildResult BuildMakeJob(const MakeJobInputs& inputs, MakeJob& job) {
 
     job.slideCount = static_cast<int32_t>(rows);
     job.formatFamily = inputs.formatFamily;
-    if (inputs.stage == kStagePreview) return {BuildOutcome::Built, {}, {}};
+    job.preview = inputs.stage == kStagePreview ? 1 : 0;
+    if (job.preview) return {BuildOutcome::Built, {}, {}};
 
     ApplyCodecSubstitution(job, inputs.videoCodec.index, inputs.audioCodec.index);
     return {BuildOutcome::Built, {}, {}};

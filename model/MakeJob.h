@@ -62,6 +62,9 @@ struct MakeJob {
     char musicPath[kPathField];
     MusicPlay music;
     SubtitleLook subtitles;
+    // 1 when the job was built for the preview: its frames are counted at the preview's rate
+    // and its pictures are drawn on the preview's frame (model/OutputCanvas.h).
+    int32_t preview;
 };
 
 // Frees the slide block (allocated zeroed with calloc by the job building) and forgets it.

@@ -1,7 +1,8 @@
 #include "script/CompositionRows.h"
 
-#include "script/SubtitleStyle.h"
+#include <cmath>
 
+#include "script/SubtitleStyle.h"
 
 namespace velora {
 
@@ -31,30 +32,36 @@ const char* TransitionCursor::Next() {
     return name;
 }
 
-CompositionPaths::CompositionPaths(const std::string& programFolder, const std::string& workFolder)
+CompositionPaths::CompositionPaths(const std::string& programFolder, const std::string& workFolder,
+                                   const Canvas& frame)
     : program(ScriptStringText(programFolder)),
       backgroundFolder(ScriptStringText(PrintfPatternText(programFolder))),
-      work(ScriptStringText(workFolder)) {}
+      work(ScriptStringText(workFolder)),
+      canvas(frame) {}
 
 void WriteSetupRows(ScriptText& script, const CompositionPaths& paths, std::string_view rateLine) {
     script.Line("SetMemoryMax(100000000)");
     for (const char* plugin : {"TransAll.dll", "vsfilter.dll", "zoom.dll"})
         script.Line("loadplugin(\"" + paths.program + plugin + "\")");
-    script.Lines({"SFH = 462", "SFW = 576", "overimg=blankclip()", "SfAH = mlif(462)", "SfAW = mlif(576)"});
+    const PictureArea area = PictureAreaOf(paths.canvas);
+    const std::string areaHeight = std::to_string(area.height), areaWidth = std::to_string(area.width);
+    script.Lines({"SFH = " + areaHeight, "SFW = " + areaWidth, "overimg=blankclip()", "SfAH = mlif(" + areaHeight + ")",
+                  "SfAW = mlif(" + areaWidth + ")"});
     // bgname is read by imagesource, which takes a name holding "%" for a numbered pattern.
     script.Line("bgname = \"" + paths.backgroundFolder + "bg.jpg\"");
-    script.Lines({"SafebH = 576", "SafebW = 720"});
+    script.Lines({"SafebH = " + std::to_string(paths.canvas.height), "SafebW = " + std::to_string(paths.canvas.width)});
     script.Line(rateLine);
     script.Lines({"bgname = LanczosResize(imagesource(bgname,1,1,rate),SafeBW,safeBH)", "a = bgname",
                         "at = bgname", "b = bgname", "bt = bgname"});
 }
 
-void WriteFrameSourceRows(ScriptText& script, const std::string& workFolder, int slideCount) {
+void WriteFrameSourceRows(ScriptText& script, const CompositionPaths& paths, const std::string& workFolder,
+                          int slideCount) {
     // ImageSource reads its file name as a printf pattern, so a "%" of the folder is doubled.
     script.Line("imgout=ImageSource(\"" + ScriptStringText(JoinPath(PrintfPatternText(workFolder), "velora%06d.ebmp")) +
                 "\",0," + std::to_string(slideCount) + ",rate)");
     // Both rows end with a blank, as they always have.
-    script.Lines({"SFH = 576 ", "SFW = 720 "});
+    script.Lines({"SFH = " + std::to_string(paths.canvas.height) + " ", "SFW = " + std::to_string(paths.canvas.width) + " "});
 }
 
 void WriteFlush(ScriptText& script, const CompositionPaths& paths) {
@@ -74,7 +81,14 @@ void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths, 
         "ssa = ssa + \"[Script Info]\"+ chr(10)",
         "ssa = ssa + \"ScriptType: v4.00+\"+ chr(10)",
         "ssa = ssa + \"Collisions: Normal\"+ chr(10)",
-        "ssa = ssa + \"PlayResX: 384\"+ chr(10)",
+    });
+    // The renderer scales the font, the outline and the vertical margins by the frame height
+    // over PlayResY, so a fixed PlayResY keeps the subtitles the same share of the picture
+    // height on every output; PlayResX takes the frame's shape, as 384 does for 720 x 576.
+    const Canvas& canvas = paths.canvas;
+    const long playResX = std::lround(384.0 * canvas.width * 576 / (720.0 * canvas.height));
+    script.Lines({
+        "ssa = ssa + \"PlayResX: " + std::to_string(playResX) + "\"+ chr(10)",
         "ssa = ssa + \"PlayResY: 180\"+ chr(10)",
         "ssa = ssa + \"Timer: 100.0000\"+ chr(10)",
         "ssa = ssa + chr(10)",
@@ -88,7 +102,7 @@ void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths, 
         "Alignment, MarginL, MarginR, MarginV, Encoding\"",
     });
     WriteFlush(script, paths);
-    script.Line(SubtitleStyleRow(look));
+    script.Line(SubtitleStyleRow(look, canvas.PixelAspect()));
     script.Line("writefilestart(BlankClip()," + SubtitleFileArgument(paths) + ",\"ssa\",append = true)");
     script.Lines({
         "ssa = \"\"+ chr(10)",
@@ -96,6 +110,10 @@ void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths, 
         "ssa = ssa + \"Format: Layer, Start, End, Style, Actor, MarginL, MarginR, MarginV, Effect, Text\"+ chr(10)",
     });
     WriteFlush(script, paths);
+}
+
+std::string PositionOverride(const Canvas& canvas) {
+    return "{pos(" + std::to_string(canvas.width / 2) + "," + std::to_string(canvas.height * 7 / 8) + ")}";
 }
 
 std::string TrimRow(std::string_view clip, int frame) {

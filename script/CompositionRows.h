@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/MakeJob.h"
+#include "model/OutputCanvas.h"
 #include "script/ScriptText.h"
 
 namespace velora {
@@ -29,16 +30,20 @@ private:
 // Where the composition scripts keep paths and constants. Paths are already made safe for
 // script strings.
 struct CompositionPaths {
-    CompositionPaths(const std::string& programFolder, const std::string& workFolder);
+    CompositionPaths(const std::string& programFolder, const std::string& workFolder, const Canvas& canvas);
     std::string program;           // ends in a separator
     std::string backgroundFolder;  // the program folder as a file pattern, for bg.jpg
     std::string work;     // no trailing separator
+    Canvas canvas;        // the frame the show is drawn on, the frame files' size
 };
 
 // The set-up: plugins, the background, the frame rate (`rateLine`) and the script's constants.
 void WriteSetupRows(ScriptText& script, const CompositionPaths& paths, std::string_view rateLine);
 // The frame files as one clip and the frame size constants.
-void WriteFrameSourceRows(ScriptText& script, const std::string& workFolder, int slideCount);
+void WriteFrameSourceRows(ScriptText& script, const CompositionPaths& paths, const std::string& workFolder,
+                          int slideCount);
+// The {pos(x,y)} override of the Dialogue rows: the middle of the frame, seven eighths down.
+std::string PositionOverride(const Canvas& canvas);
 // The header of the subtitle file, its style drawn from the show's subtitle look.
 void WriteSubtitleHeaderRows(ScriptText& script, const CompositionPaths& paths, const SubtitleLook& look);
 // Appends the collected subtitle text to the subtitle file and starts collecting anew.

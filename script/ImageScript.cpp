@@ -1,6 +1,7 @@
 // The image-preparation script and the fresh work folder it is written into.
 #include <string_view>
 
+#include "model/OutputCanvas.h"
 #include "platform/WorkFolder.h"
 #include "script/ScriptBuilders.h"
 #include "script/ScriptText.h"
@@ -10,17 +11,23 @@ namespace velora {
 
 namespace {
 
+// Fits a picture into the area without enlarging it, judged as the viewer sees it: SFW and SFH
+// are the area in displayed pixels and PA the displayed width of one frame pixel over its
+// height, so the fitted width is turned into frame pixels at the end. Sides are rounded to the
+// nearest pixel, not down to fours: on a small frame that rounding alone bent the shape.
 constexpr std::string_view kSfSizeFunction[] = {
-    "function SfSize(image, int SFW, int SFH, int fps)",
+    "function SfSize(image, int SFW, int SFH, float PA)",
     "{",
     "a = image",
     "w= Width(a)",
     "h= Height(a)",
-    "h = (w > SFW) ? mlif(h * SFW/float(w)) : h",
+    "h = (w > SFW) ? h * SFW/float(w) : h",
     "w = (w > SFW) ? SFW : w",
-    "w = (h > SFH) ? mlif(w * SFH/float(h)) : w",
+    "w = (h > SFH) ? w * SFH/float(h) : w",
     "h = (h > SFH) ? SFH : h",
-    "return ((Width(a) != w) || (Height(a) != h)) ? a.LanczosResize(mlif(w), mlif(h)) : a",
+    "w = (w/PA < 1) ? 1 : round(w/PA)",
+    "h = (h < 1) ? 1 : round(h)",
+    "return ((Width(a) != w) || (Height(a) != h)) ? a.LanczosResize(w, h) : a",
     "}",
 };
 
@@ -74,7 +81,7 @@ constexpr std::string_view kSafeSizeKBFunction[] = {
 // "%" of the path is doubled so the one picture is read as it is named.
 void WritePictureGroup(ScriptText& script, const SlideRecord& slide) {
     script.Line("fgname=\"" + ScriptStringText(PrintfPatternText(slide.imagePath)) + "\"");
-    script.Line("fgname = SfSize(imagesource(fgname,1,1,pixel_type=\"RGB32\",rate),SFW,SFH,rate)");
+    script.Line("fgname = SfSize(imagesource(fgname,1,1,pixel_type=\"RGB32\",rate),SFW,SFH,SfPA)");
 }
 
 // ImageWriter names its files stem + six digits + ".ebmp", unless the stem holds a "%": then
@@ -91,10 +98,16 @@ std::string BuildImageScript(const MakeJob& job, const std::string& programFolde
                              const std::string& workFolder) {
     ScriptText script;
     script.Line("LoadPlugin(\"" + ScriptStringText(programFolder) + "zoom.dll\")");
-    script.Lines({"SFH = 462", "SFW = 576", "SfAH = mlif(462)", "SfAW = mlif(576)"});
+    // The frame is the video's own (or the preview's), so the pictures need no resize later.
+    const Canvas canvas = CanvasOf(job);
+    const PictureArea area = PictureAreaOf(canvas);
+    const std::string areaHeight = std::to_string(area.height), areaWidth = std::to_string(area.width);
+    script.Lines({"SFH = " + areaHeight, "SFW = " + areaWidth, "SfAH = mlif(" + areaHeight + ")",
+                  "SfAW = mlif(" + areaWidth + ")"});
+    script.Line("SfPA = " + std::to_string(canvas.pixelAspectNum) + ".0/" + std::to_string(canvas.pixelAspectDen));
     script.Line("bgname =\"" + ScriptStringText(PrintfPatternText(programFolder)) + "bg.jpg\"");
-    script.Lines({"SafebH = 576", "SafebW = 720", "rate = 25",
-                        "bgname = LanczosResize(imagesource(bgname,1,1,rate),SafeBW,safeBH)"});
+    script.Lines({"SafebH = " + std::to_string(canvas.height), "SafebW = " + std::to_string(canvas.width), "rate = 25",
+                  "bgname = LanczosResize(imagesource(bgname,1,1,rate),SafeBW,safeBH)"});
 
     // The first slide goes in twice: frame 0 is a spare copy, so slide k is frame k + 1.
     WritePictureGroup(script, job.slides[0]);

@@ -24,34 +24,37 @@ SFH = 462
 SFW = 576
 SfAH = mlif(462)
 SfAW = mlif(576)
+SfPA = 1.0/1
 bgname ="/opt/velora/bg.jpg"
 SafebH = 576
 SafebW = 720
 rate = 25
 bgname = LanczosResize(imagesource(bgname,1,1,rate),SafeBW,safeBH)
 fgname="/pics/first picture.jpg"
-fgname = SfSize(imagesource(fgname,1,1,pixel_type="RGB32",rate),SFW,SFH,rate)
+fgname = SfSize(imagesource(fgname,1,1,pixel_type="RGB32",rate),SFW,SFH,SfPA)
 imgout = AddBack(fgname,bgname,1)
 fgname = nop()
 imgout = imgout + imgout
 fgname="/pics/2.jpg"
-fgname = SfSize(imagesource(fgname,1,1,pixel_type="RGB32",rate),SFW,SFH,rate)
+fgname = SfSize(imagesource(fgname,1,1,pixel_type="RGB32",rate),SFW,SFH,SfPA)
 imgout = imgout + AddBack(fgname,bgname,1)
 fgname = nop()
 fgname="/pics/3.png"
-fgname = SfSize(imagesource(fgname,1,1,pixel_type="RGB32",rate),SFW,SFH,rate)
+fgname = SfSize(imagesource(fgname,1,1,pixel_type="RGB32",rate),SFW,SFH,SfPA)
 imgout = imgout + AddBack(fgname,bgname,1)
 fgname = nop()
-function SfSize(image, int SFW, int SFH, int fps)
+function SfSize(image, int SFW, int SFH, float PA)
 {
 a = image
 w= Width(a)
 h= Height(a)
-h = (w > SFW) ? mlif(h * SFW/float(w)) : h
+h = (w > SFW) ? h * SFW/float(w) : h
 w = (w > SFW) ? SFW : w
-w = (h > SFH) ? mlif(w * SFH/float(h)) : w
+w = (h > SFH) ? w * SFH/float(h) : w
 h = (h > SFH) ? SFH : h
-return ((Width(a) != w) || (Height(a) != h)) ? a.LanczosResize(mlif(w), mlif(h)) : a
+w = (w/PA < 1) ? 1 : round(w/PA)
+h = (h < 1) ? 1 : round(h)
+return ((Width(a) != w) || (Height(a) != h)) ? a.LanczosResize(w, h) : a
 }
 function mlif (val mfour)
 {
@@ -98,6 +101,47 @@ TEST(ImageScript, ThreeSlidesMatchEveryByte) {
     for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i)
         ASSERT_EQ(actual[i], expected[i]) << "line " << i + 1;
     EXPECT_EQ(script, kThreeSlideScript);
+}
+
+// The frame is the video's own, or the preview's: its size and pixel shape enter the rows that
+// set the picture area, the pixel shape and the background's size.
+TEST(ImageScript, TheVideosFrameEntersTheAreaAndBackgroundRows) {
+    struct FrameCase {
+        const char* name;
+        int family;
+        const char* codec;
+        int width, height;
+        const char* aspect;
+        int preview;
+        std::vector<std::string> rows;
+    };
+    const FrameCase cases[] = {
+        {"HD", 5, "libx264", 1920, 1080, "16:9", 0,
+         {"SFH = 866", "SFW = 1536", "SfAH = mlif(866)", "SfAW = mlif(1536)", "SfPA = 1.0/1", "SafebH = 1080",
+          "SafebW = 1920"}},
+        {"PAL DVD at 16:9", 3, "pal-dvd", 720, 576, "16:9", 0,
+         {"SFH = 462", "SFW = 819", "SfAH = mlif(462)", "SfAW = mlif(819)", "SfPA = 64.0/45", "SafebH = 576",
+          "SafebW = 720"}},
+        {"HD previewed", 5, "h264", 1920, 1080, "16:9", 1,
+         {"SFH = 578", "SFW = 1024", "SfAH = mlif(578)", "SfAW = mlif(1024)", "SfPA = 1.0/1", "SafebH = 720",
+          "SafebW = 1280"}},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestJob job({{"/pics/1.jpg", 125, 50, ""}});
+        job.job->formatFamily = c.family;
+        CopyField(job.job->videoCodec, c.codec);
+        job.job->width = c.width;
+        job.job->height = c.height;
+        CopyField(job.job->aspect, c.aspect);
+        job.job->preview = c.preview;
+        const auto lines = SplitLines(BuildImageScript(*job.job, "/opt/velora/", "/out/velora"));
+        ASSERT_GT(lines.size(), 9u);
+        // Rows 2 to 9, less the background's name: the frame's rows, in the order written.
+        std::vector<std::string> rows(lines.begin() + 1, lines.begin() + 9);
+        rows.erase(rows.begin() + 5);
+        EXPECT_EQ(rows, c.rows);
+    }
 }
 
 TEST(ImageScript, OneSlideWritesTwoFramesOfTheOnePicture) {

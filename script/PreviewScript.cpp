@@ -169,10 +169,10 @@ struct PreviewWriter {
 }  // namespace
 
 std::string BuildPreviewScript(const MakeJob& job, const std::string& programFolder, const std::string& workFolder) {
-    PreviewWriter writer{job, workFolder, CompositionPaths(programFolder, workFolder), job.musicPath[0] != '\0', {}};
+    PreviewWriter writer{job, workFolder, CompositionPaths(programFolder, workFolder, CanvasOf(job)), job.musicPath[0] != '\0', {}};
     WriteSetupRows(writer.script, writer.paths, "rate = 25");
     writer.WriteMusicTrack();
-    WriteFrameSourceRows(writer.script, workFolder, job.slideCount);
+    WriteFrameSourceRows(writer.script, writer.paths, workFolder, job.slideCount);
     WriteSubtitleHeaderRows(writer.script, writer.paths, job.subtitles);
     writer.WriteOpeningStillAndTransition();
     writer.WriteMiddleSlides();

@@ -184,6 +184,24 @@ TEST(PreviewScript, ThreeSlidesWithMusicMatchEveryByte) {
     EXPECT_EQ(script, kThreeSlideMusicScript);
 }
 
+// The preview plays the frame files of its own frame pass: the video's displayed shape in
+// square pixels, small enough to play as it is drawn.
+TEST(PreviewScript, WorksOnThePreviewsFrame) {
+    TestJob job = ThreeSlides("");
+    job.job->formatFamily = 3;
+    CopyField(job.job->videoCodec, "pal-dvd");
+    job.job->width = 720;
+    job.job->height = 576;
+    CopyField(job.job->aspect, "16:9");
+    job.job->preview = 1;
+    const std::string script = BuildPreviewScript(*job.job, kProgram, kWork);
+    EXPECT_EQ(LinesStartingWith(script, "SFH = "), (std::vector<std::string>{"SFH = 462", "SFH = 576 "}));
+    EXPECT_EQ(LinesStartingWith(script, "SFW = "), (std::vector<std::string>{"SFW = 819", "SFW = 1024 "}));
+    EXPECT_EQ(LinesStartingWith(script, "SafebW = "), std::vector<std::string>{"SafebW = 1024"});
+    EXPECT_EQ(LinesStartingWith(script, "ssa = ssa + \"PlayResX"),
+              std::vector<std::string>{"ssa = ssa + \"PlayResX: 546\"+ chr(10)"});
+}
+
 TEST(PreviewScript, MusicOffGivesEverySegmentSilenceInstead) {
     const std::string withMusic = BuildPreviewScript(*ThreeSlides("/music/song one.mp3").job, kProgram, kWork);
     const std::string without = BuildPreviewScript(*ThreeSlides("").job, kProgram, kWork);

@@ -26,8 +26,6 @@ namespace velora {
 
 namespace {
 
-constexpr std::string_view kPositionOverride = "{pos(360,504)}";
-
 std::string RateRow(double frameRate) {
     char row[64];
     std::snprintf(row, sizeof row, "rate = %f", frameRate);
@@ -63,7 +61,7 @@ struct SlideshowWriter {
 
     void WriteSetupAndFrames() {
         WriteSetupRows(script, paths, RateRow(job.frameRate));
-        WriteFrameSourceRows(script, workFolder, n());
+        WriteFrameSourceRows(script, paths, workFolder, n());
     }
 
     void WriteOpeningStillAndTransition() {
@@ -89,7 +87,7 @@ struct SlideshowWriter {
             // d is still 0 and transition 1; the video starts one frame into still 0, or two
             // frames in a one-slide show, which is all the one picture.
             const std::string end = n() > 1 ? std::to_string(first.expositionFrames - 1) : "d.framecount-2";
-            script.Line(DialogueRow("0", end, kPositionOverride, first.subtitle, " "));
+            script.Line(DialogueRow("0", end, PositionOverride(paths.canvas), first.subtitle, " "));
         }
         WriteFlush(script, paths);
         script.Line(TrimRow("a", SecondSlideFrame()));
@@ -122,7 +120,7 @@ struct SlideshowWriter {
             if (outgoing.subtitle[0]) {
                 // d now ends with slide k - 1's still a and the transition c.
                 script.Line(DialogueRow("d.framecount-c.framecount-a.framecount-1", "d.framecount-c.framecount-1",
-                                        kPositionOverride, outgoing.subtitle, ""));
+                                        PositionOverride(paths.canvas), outgoing.subtitle, ""));
             }
             script.Line(ShowFlushRow(paths));
             script.Line("ssa = \"\"");
@@ -148,7 +146,7 @@ struct SlideshowWriter {
                     "BlankClip(length = (outpoint-inpoint), fps = rate, audio_rate=48000)).eqaudio()");
         if (last.subtitle[0]) {
             // outpoint is the length of d before the rebuild, which ends with the last still b.
-            script.Line(DialogueRow("outpoint-b.framecount-1", "outpoint-1", kPositionOverride, last.subtitle, ""));
+            script.Line(DialogueRow("outpoint-b.framecount-1", "outpoint-1", PositionOverride(paths.canvas), last.subtitle, ""));
         }
         script.Line(ShowFlushRow(paths));
         script.Line("ssa = \"\"");
@@ -172,7 +170,7 @@ struct SlideshowWriter {
 
 std::string BuildSlideshowScript(const MakeJob& job, const std::string& programFolder,
                                  const std::string& workFolder) {
-    SlideshowWriter writer{job, workFolder, CompositionPaths(programFolder, workFolder), {}};
+    SlideshowWriter writer{job, workFolder, CompositionPaths(programFolder, workFolder, CanvasOf(job)), {}};
     writer.WriteSetupAndFrames();
     WriteSubtitleHeaderRows(writer.script, writer.paths, job.subtitles);
     writer.WriteOpeningStillAndTransition();

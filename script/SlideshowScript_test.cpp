@@ -294,6 +294,46 @@ TEST(SlideshowScript, OneSlideNamesOnlyTheOneSlide) {
                                        "{pos(360,504)}Alone\" + chr(10)"});
 }
 
+// The composition works on the frame files, which have the video's frame size: the size rows,
+// the subtitles' script resolution (its height fixed, so the text keeps its share of the
+// picture height) and the position override follow the frame.
+TEST(SlideshowScript, TheVideosFrameEntersTheSizeSubtitleAndPositionRows) {
+    struct FrameCase {
+        int width, height;
+        const char* aspect;
+        std::vector<std::string> rows;
+        const char* position;
+    };
+    const FrameCase cases[] = {
+        {1920, 1080, "16:9",
+         {"SFH = 866", "SFH = 1080 ", "SFW = 1536", "SFW = 1920 ", "SfAH = mlif(866)", "SfAW = mlif(1536)",
+          "SafebH = 1080", "SafebW = 1920", "ssa = ssa + \"PlayResX: 546\"+ chr(10)",
+          "ssa = ssa + \"PlayResY: 180\"+ chr(10)"},
+         "{pos(960,945)}"},
+        {192, 144, "4:3",
+         {"SFH = 116", "SFH = 144 ", "SFW = 154", "SFW = 192 ", "SfAH = mlif(116)", "SfAW = mlif(154)",
+          "SafebH = 144", "SafebW = 192", "ssa = ssa + \"PlayResX: 410\"+ chr(10)",
+          "ssa = ssa + \"PlayResY: 180\"+ chr(10)"},
+         "{pos(96,126)}"},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.width);
+        TestJob job({{"/p/1.jpg", 125, 50, "First"}, {"/p/2.jpg", 100, 25, "Second"}});
+        job.job->formatFamily = 5;
+        CopyField(job.job->videoCodec, "libx264");
+        job.job->width = c.width;
+        job.job->height = c.height;
+        CopyField(job.job->aspect, c.aspect);
+        const std::string script = BuildSlideshowScript(*job.job, kProgram, kWork);
+        std::vector<std::string> rows;  // grouped by prefix: the set-up row, then the frame source row
+        for (const char* prefix : {"SFH = ", "SFW = ", "SfAH = ", "SfAW = ", "SafebH = ", "SafebW = ", "ssa = ssa + \"PlayRes"})
+            for (const std::string& row : LinesStartingWith(script, prefix)) rows.push_back(row);
+        EXPECT_EQ(rows, c.rows);
+        for (const std::string& dialogue : LinesStartingWith(script, "ssa = ssa + \"Dialogue"))
+            EXPECT_NE(dialogue.find(std::string("!Effect,") + c.position), std::string::npos) << dialogue;
+    }
+}
+
 TEST(SlideshowScript, UserTextCannotLeaveItsString) {
     const TestJob quoted({{"/p/1.jpg", 125, 50, "He said \"yes\" 100% {ok} a\\b \xC3\xA9t\xC3\xA9"},
                           {"/p/2.jpg", 100, 25, "\""}},

@@ -36,5 +36,22 @@ TEST(SubtitleStyleRow, WritesFontSizeColourOutlineAndPlace) {
     for (const Case& c : cases) EXPECT_EQ(SubtitleStyleRow(c.look), c.expected) << c.look.font;
 }
 
+// On a frame of wide or narrow pixels the letters are squeezed by the pixel's shape so that a
+// player, stretching the frame to its display aspect, shows them upright; the height stays.
+TEST(SubtitleStyleRow, NonSquarePixelsNarrowTheLetters) {
+    struct Case {
+        double pixelAspect;
+        const char* scales;
+    };
+    const Case cases[] = {
+        {1.0, ",50,50,"},
+        {64.0 / 45.0, ",35.16,50,"},  // PAL DVD 16:9
+        {16.0 / 15.0, ",46.88,50,"},  // PAL DVD 4:3
+        {10.0 / 11.0, ",55.00,50,"},  // 352 x 240 shown at 4:3
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(SubtitleStyleRow(SubtitleLook{}, c.pixelAspect).find(c.scales), std::string::npos) << c.pixelAspect;
+}
+
 }  // namespace
 }  // namespace velora

@@ -14,10 +14,11 @@ namespace vcore {
 namespace {
 
 const char* const kFunctions =
-    "function SfSize(image, int SFW, int SFH, int fps)\n{\na = image\nw= Width(a)\nh= Height(a)\n"
-    "h = (w > SFW) ? mlif(h * SFW/float(w)) : h\nw = (w > SFW) ? SFW : w\n"
-    "w = (h > SFH) ? mlif(w * SFH/float(h)) : w\nh = (h > SFH) ? SFH : h\n"
-    "return ((Width(a) != w) || (Height(a) != h)) ? a.LanczosResize(mlif(w), mlif(h)) : a\n}\n"
+    "function SfSize(image, int SFW, int SFH, float PA)\n{\na = image\nw= Width(a)\nh= Height(a)\n"
+    "h = (w > SFW) ? h * SFW/float(w) : h\nw = (w > SFW) ? SFW : w\n"
+    "w = (h > SFH) ? w * SFH/float(h) : w\nh = (h > SFH) ? SFH : h\n"
+    "w = (w/PA < 1) ? 1 : round(w/PA)\nh = (h < 1) ? 1 : round(h)\n"
+    "return ((Width(a) != w) || (Height(a) != h)) ? a.LanczosResize(w, h) : a\n}\n"
     "function mlif (val mfour)\n{\nreturn (int(mfour/4))*4\n}\n"
     "function AddBack(clip imagef, clip imageb, int dur)\n{\nb = imageB\nf = imageF\n"
     "x = (width(b)/2)-(width(f)/2)\ny = (height(b)/2)-(height(f)/2)\n"
@@ -35,15 +36,15 @@ const char* const kTrailingFunctions =
 std::string ImageScript(const std::string& programFolder, const std::string& plugin, const std::vector<std::string>& pictures,
                         const std::string& workFolder) {
     std::ostringstream s;
-    s << "LoadPlugin(\"" << plugin << "\")\nSFH = 462\nSFW = 576\nSfAH = mlif(462)\nSfAW = mlif(576)\n"
+    s << "LoadPlugin(\"" << plugin << "\")\nSFH = 462\nSFW = 576\nSfAH = mlif(462)\nSfAW = mlif(576)\nSfPA = 1.0/1\n"
       << "bgname =\"" << programFolder << "bg.jpg\"\nSafebH = 576\nSafebW = 720\nrate = 25\n"
       << "bgname = LanczosResize(imagesource(bgname,1,1,rate),SafeBW,safeBH)\n"
       << "fgname=\"" << pictures[0] << "\"\n"
-      << "fgname = SfSize(imagesource(fgname,1,1,pixel_type=\"RGB32\",rate),SFW,SFH,rate)\n"
+      << "fgname = SfSize(imagesource(fgname,1,1,pixel_type=\"RGB32\",rate),SFW,SFH,SfPA)\n"
       << "imgout = AddBack(fgname,bgname,1)\nfgname = nop()\nimgout = imgout + imgout\n";
     for (size_t k = 1; k < pictures.size(); ++k)
         s << "fgname=\"" << pictures[k] << "\"\n"
-          << "fgname = SfSize(imagesource(fgname,1,1,pixel_type=\"RGB32\",rate),SFW,SFH,rate)\n"
+          << "fgname = SfSize(imagesource(fgname,1,1,pixel_type=\"RGB32\",rate),SFW,SFH,SfPA)\n"
           << "imgout = imgout + AddBack(fgname,bgname,1)\nfgname = nop()\n";
     s << kFunctions << "imgout = imgout.converttoyv12()\nimgout.ImageWriter("
       << "\"" << workFolder << "/velora\",0," << pictures.size() << ",\"ebmp\")\n"
@@ -117,7 +118,7 @@ TEST_F(ImagePreparation, FitsAndCentresEveryPictureOnTheBackground) {
         int width, height, opaqueLeft, opaqueTop, opaqueWidth, opaqueHeight;
     };
     const Expect expected[] = {
-        {576, 432, 0, 0, 576, 432}, {308, 460, 0, 0, 308, 460}, {576, 384, 0, 0, 576, 384}, {500, 300, 0, 0, 500, 300},
+        {576, 432, 0, 0, 576, 432}, {308, 462, 0, 0, 308, 462}, {576, 384, 0, 0, 576, 384}, {500, 300, 0, 0, 500, 300},
         {200, 100, 50, 25, 100, 50}, {300, 200, 0, 0, 300, 200}, {200, 400, 0, 0, 200, 400},
     };
 
@@ -162,7 +163,7 @@ TEST_F(ImagePreparation, FailuresNameTheirCause) {
         std::vector<std::string> parts;
     };
     const Case cases[] = {
-        {writeScript({good, path("missing picture.jpg")}, VCORE_TEST_PLUGIN, "missing.avs"), {"missing picture.jpg", "missing.avs", "line 17"}},
+        {writeScript({good, path("missing picture.jpg")}, VCORE_TEST_PLUGIN, "missing.avs"), {"missing picture.jpg", "missing.avs", "line 18"}},
         {writeScript({good}, path("no-such-plugin.dll"), "plugin.avs"), {"LoadPlugin", "no-such-plugin.dll", "plugin.avs", "line 1"}},
     };
     for (const auto& c : cases) {

@@ -117,7 +117,8 @@ TEST_F(Output, AFullDiskBeforeTheFramesFails) {
     const fs::path output = folder_ / "small disk";
     if (!MountSmallDisk(output, "600k")) GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
     PutEarlierFile(output);
-    const RunResult run = Batch(Show(3, 1), output);
+    // Frame files have the video's size: at 720 x 576 not even the first one fits.
+    const RunResult run = Batch(Show(3, 1), output, {"--size", "720 X 576"});
     ExpectCleanFailure(run, output, {kEarlierFile});
     EXPECT_NE(run.err.find(kBuildFailed), std::string::npos) << run.err;
     ExpectEarlierFileKept(output);
