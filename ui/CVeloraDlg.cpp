@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -182,6 +183,7 @@ void CVeloraDlg::ConnectCommands() {
     connect(c.down, &QPushButton::clicked, this, &CVeloraDlg::OnDown);
     connect(c.settings, &QPushButton::clicked, this, &CVeloraDlg::OnSettings);
     connect(c.musicBrowse, &QPushButton::clicked, this, &CVeloraDlg::OnChooseMusic);
+    connect(c.musicClear, &QPushButton::clicked, this, &CVeloraDlg::OnClearMusic);
     connect(c.outputBrowse, &QPushButton::clicked, this, &CVeloraDlg::OnChooseOutputFolder);
     connect(c.make, &QPushButton::clicked, this, &CVeloraDlg::OnMake);
     connect(c.preview, &QPushButton::clicked, this, &CVeloraDlg::OnPreview);
@@ -209,6 +211,11 @@ void CVeloraDlg::ConnectCommands() {
             [this, list](const QPoint& at) { ShowListMenu(list->viewport()->mapToGlobal(at)); });
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { OnSettings(); });
     connect(list->header(), &QHeaderView::sectionDoubleClicked, this, [this] { OnSettings(); });
+    // Delete removes the selected slides, as the Remove button does.
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, list, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] {
+        if (controls_.remove->isEnabled()) OnRemove();
+    });
     list->setAcceptDrops(true);
     list->viewport()->installEventFilter(this);
 
@@ -288,7 +295,20 @@ void CVeloraDlg::OnAdd() {
 
 void CVeloraDlg::AddPictures(const QStringList& paths) {
     CReportCtrl& list = *controls_.slideList;
+    QStringList refused;
     for (const QString& path : paths) {
+        QPixmap thumbnail;
+        try {
+            thumbnail = MakeThumbnail(path, kThumbnailWidth, kThumbnailHeight);
+        } catch (const std::exception&) {
+            break;
+        }
+        // A file the decoder cannot read would only fail the making later; it is refused now,
+        // by name, and the other files are still added.
+        if (thumbnail.isNull()) {
+            refused << QDir::toNativeSeparators(path);
+            continue;
+        }
         const int row = list.InsertRow(list.GetRowCount(All), path);
         if (row < 0 || list.GetRowCount(All) == 0) {
             ShowMessage(kUnsupportedImageText, kErrorCaption, MessageIcon::Error);
@@ -296,20 +316,14 @@ void CVeloraDlg::AddPictures(const QStringList& paths) {
         }
         list.SetCellText(row, 1, kNewRowExposition);
         list.SetCellText(row, 2, kNewRowTransition);
-        try {
-            // A picture the decoder cannot read keeps its row, without a thumbnail: the Make
-            // command only asks that the file exists.
-            const QPixmap thumbnail = MakeThumbnail(path, kThumbnailWidth, kThumbnailHeight);
-            if (!thumbnail.isNull()) list.SetCellImage(row, 0, thumbnails_->Add(thumbnail));
-        } catch (const std::exception&) {
-            list.DeleteRows(Selected);
-            break;
-        }
+        list.SetCellImage(row, 0, thumbnails_->Add(thumbnail));
         list.clearSelection();
         list.SetRowStates(row, Selected | Focused);
         list.scrollToItem(list.topLevelItem(row));
     }
     list.viewport()->update();
+    if (!refused.isEmpty())
+        ShowMessage(QString(kUnreadablePicturesText) + "\n" + refused.join('\n'), kErrorCaption, MessageIcon::Error);
 }
 
 void CVeloraDlg::OnRemove() {
@@ -348,6 +362,11 @@ void CVeloraDlg::OnChooseMusic() {
     if (path.isEmpty()) return;
     musicPath_ = path.toStdString();
     controls_.musicPath->setText(path);
+}
+
+void CVeloraDlg::OnClearMusic() {
+    musicPath_.clear();
+    controls_.musicPath->clear();
 }
 
 void CVeloraDlg::OnChooseOutputFolder() {
@@ -395,6 +414,10 @@ void CVeloraDlg::StartWorker(int (*run)(WorkerContext&)) {
 
 void CVeloraDlg::OnMake() {
     if (WorkerActive()) return;
+    if (controls_.slideList->GetRowCount(All) < 1) {
+        ShowMessage(kNoSlidesText, kInfoCaption, MessageIcon::Information);
+        return;
+    }
     if (!BuildJob()) return;
     coreRuns_.Clear();
     busy_ = 1;
@@ -402,7 +425,11 @@ void CVeloraDlg::OnMake() {
 }
 
 void CVeloraDlg::OnPreview() {
-    if (WorkerActive() || controls_.slideList->GetRowCount(All) < 1) return;
+    if (WorkerActive()) return;
+    if (controls_.slideList->GetRowCount(All) < 1) {
+        ShowMessage(kNoSlidesText, kInfoCaption, MessageIcon::Information);
+        return;
+    }
     stage_ = kStagePreview;
     if (!BuildJob()) {
         // Nothing runs, so the close box must close the window again.
@@ -471,7 +498,7 @@ void CVeloraDlg::ShowMessage(const QString& text, const QString& caption, Messag
 void CVeloraDlg::EnableEditingControls(bool enable) {
     const MainDialogControls& c = controls_;
     for (QPushButton* button : {c.add, c.up, c.down, c.clear, c.remove, c.settings, c.exit, c.musicBrowse,
-                                c.outputBrowse, c.make, c.preview})
+                                c.musicClear, c.outputBrowse, c.make, c.preview, c.openProject})
         button->setEnabled(enable);
 }
 

@@ -43,6 +43,9 @@ struct DialogEnvironment {
 extern const char* const kPictureFilter;
 extern const char* const kMusicFilter;
 constexpr const char* kUnsupportedImageText = "There is a unsupported image file.";
+// Followed by the refused files, one a line.
+constexpr const char* kUnreadablePicturesText = "These files are not pictures that can be read; they were not added:";
+constexpr const char* kNoSlidesText = "There are no slides yet. Add pictures to the list first.";
 constexpr const char* kRestartProblemText = "We encounter a problem! Please restart it to try again.";
 constexpr const char* kSelectOutputFolderTitle = "Select output folder";
 constexpr const char* kSlideColumns = "Image File, 250;Exposition, 70; Transition, 65;Subtitle, 150";
@@ -80,6 +83,7 @@ public:
     void OnDown();
     void OnSettings();
     void OnChooseMusic();
+    void OnClearMusic();
     void OnChooseOutputFolder();
     void OnFamilyChanged(int index);
     void OnVideoCodecChanged(int index);
