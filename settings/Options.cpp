@@ -20,6 +20,7 @@ struct Store {
     std::string filePath;
     GeneralOptions general{};
     SlideShowOptions slideShow{};
+    std::string lastProject;
 };
 
 Store& TheStore() {
@@ -108,6 +109,8 @@ void ReadOptions(const SettingsLocation& location) {
     // machine off is never a default they could have expected on a first run.
     general.autoShutDown = ini.GetInt("Options", "AutoShutDown", 0);
 
+    store.lastProject = ini.GetString("Options", "LastProject", "", 4095);
+
     store.slideShow = SlideShowOptions{};
     for (const SlideShowKey& row : kSlideShowKeys)
         store.slideShow.*row.field = ini.GetInt("SlideShow", row.key, row.defaultValue);
@@ -150,6 +153,21 @@ void SaveSlideShowOptions(const SlideShowOptions& options) {
     IniFile ini(store.filePath);
     for (const SlideShowKey& row : kSlideShowKeys)
         ini.WriteString("SlideShow", row.key, std::to_string(options.*row.field));
+}
+
+std::string LastProjectPath() {
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    return store.lastProject;
+}
+
+void SaveLastProjectPath(const std::string& path) {
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    store.lastProject = path;
+    if (store.filePath.empty()) return;
+    IniFile ini(store.filePath);
+    ini.WriteString("Options", "LastProject", path);
 }
 
 std::string OptionsFilePath() {

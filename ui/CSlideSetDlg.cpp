@@ -126,12 +126,14 @@ CSlideSetDlg::CSlideSetDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CSlideSetDlg::WriteValuesToEdits() {
-    shownExposition_ = expositionMixed ? QString() : QString::number(exposition);
-    shownDuration_ = durationMixed ? QString() : QString::number(duration);
-    shownSubtitle_ = subtitleMixed ? QString() : subtitle;
-    expositionEdit_->setText(shownExposition_);
-    durationEdit_->setText(shownDuration_);
-    subtitleEdit_->setText(shownSubtitle_);
+    expositionEdit_->setText(expositionMixed ? QString() : QString::number(exposition));
+    durationEdit_->setText(durationMixed ? QString() : QString::number(duration));
+    subtitleEdit_->setText(subtitleMixed ? QString() : subtitle);
+    // As the boxes hold them: a line edit may store a text differently from how it was given
+    // (a subtitle with a line break), and that alone is no change of the user's.
+    shownExposition_ = expositionEdit_->text();
+    shownDuration_ = durationEdit_->text();
+    shownSubtitle_ = subtitleEdit_->text();
 }
 
 void CSlideSetDlg::showEvent(QShowEvent* event) {
