@@ -13,7 +13,7 @@ using Texts = std::vector<std::string>;
 constexpr int kDefaultFamilyIndex = 4;  // "MP4 Player", the first start's family
 
 const Texts kFamilies{
-    "Window Moive(AVI/DVIX/XVID)", "Window Media Player(WMV/ASF/ZUNE)", "DVD/VCD/SVCD",
+    "Windows Movie (AVI/DivX/Xvid)", "Window Media Player(WMV/ASF/ZUNE)", "DVD/VCD/SVCD",
     "iPod/iPhone/AppleTV/iPad",    "MP4 Player",                        "Flash Player",
     "QuickTime Player",            "PSP", "Cell Phone(BlackBerry/Gphone/Palm)"};
 const Texts kFrameRates{"10.00", "15.00", "20.00", "23.97", "24.00", "25.00", "29.97", "30.00"};

@@ -22,7 +22,7 @@ TEST(OptionModelTest, FixedListsKeepTheirOrder) {
     EXPECT_EQ(sizes[0], " 80 X 60");
     EXPECT_EQ(sizes[19], "1920 X 1080");
     EXPECT_EQ(model.List(OptionList::Family).entries.size(), 9u);
-    EXPECT_EQ(model.List(OptionList::Family).entries[0], "Window Moive(AVI/DVIX/XVID)");
+    EXPECT_EQ(model.List(OptionList::Family).entries[0], "Windows Movie (AVI/DivX/Xvid)");
     EXPECT_EQ(model.List(OptionList::AudioBitrate).entries.size(), 16u);
     EXPECT_EQ(model.List(OptionList::VideoBitrate).entries.size(), 14u);
     EXPECT_EQ(model.List(OptionList::SampleRate).entries.size(), 6u);

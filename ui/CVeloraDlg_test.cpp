@@ -131,7 +131,7 @@ TEST_F(MainWindowLayoutTest, EveryControlCarriesItsIdentifierAndCaption) {
     EXPECT_EQ(dialog.findChild<QGroupBox*>("AudioFormatGroup")->title(), "Audio Format");
     QStringList labels;
     for (QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
-    for (const char* caption : {"Backgroud Muisc", "Output Directory", "Output Format", "Codec:", " Frame Rate:",
+    for (const char* caption : {"Background Music", "Output Directory", "Output Format", "Codec:", " Frame Rate:",
                                 "Channels:", " Bitrate:", "Sample Rate:", " Width/Height:", " Aspect:"})
         EXPECT_TRUE(labels.contains(caption)) << caption;
     EXPECT_EQ(labels.count("Codec:"), 2);

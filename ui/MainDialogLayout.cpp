@@ -257,7 +257,7 @@ MainDialogControls BuildMainDialog(QDialog& dialog) {
     page->setSpacing(8);
     page->addLayout(projectRow);
     page->addLayout(listRow, 1);
-    page->addLayout(PathRow(dialog, "Backgroud Muisc", c.musicPath, c.musicBrowse, c.musicClear));
+    page->addLayout(PathRow(dialog, "Background Music", c.musicPath, c.musicBrowse, c.musicClear));
     page->addLayout(PathRow(dialog, "Output Directory", c.outputFolder, c.outputBrowse));
     page->addLayout(formatRow);
     page->addLayout(groups);
