@@ -84,7 +84,7 @@ int RunMakingWorker(WorkerContext& context) {
     ProgressAnimation animation;
     int made = 0;
     {
-        CDisableScreenSave keepDisplayAwake(context.platform.Timeouts());
+        CDisableScreenSave keepDisplayAwake(context.platform.Timeouts(), context.platform.Inhibitor());
         made = MakingProcedure(context, animation);
         context.window.EnableEditingControls(true);
         context.busy = 0;
