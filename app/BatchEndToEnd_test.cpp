@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+#include "model/ProjectFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,7 +77,7 @@ const FamilyCase kFamilyCases[] = {
     {0, false, 352, 240, ".avi"}, {2, false, 720, 576, ".mpg"}, {8, false, 192, 144, ".3gp"},
 };
 
-class BatchEndToEnd : public ::testing::TestWithParam<FamilyCase> {
+class BatchEndToEndFixture : public ::testing::Test {
 protected:
     // Each case has its own folder and media: CTest runs the cases as parallel processes.
     void SetUp() override {
@@ -109,6 +111,9 @@ protected:
     fs::path folder_;
     bool ready_ = false;
 };
+
+class BatchEndToEnd : public BatchEndToEndFixture, public ::testing::WithParamInterface<FamilyCase> {};
+using BatchEndToEndProject = BatchEndToEndFixture;
 
 TEST_P(BatchEndToEnd, MakesAPlayableVideoWithTheFamilysDefaults) {
     if (!CoreIsBuilt()) GTEST_SKIP() << "the conversion core and its plugins are not built in " << kProgramFolder;
@@ -327,6 +332,71 @@ TEST(BatchEndToEndSubtitles, PositionSizeColourAndFontAsChosen) {
     const double ours = double(sans.Width()) / serif.Width();
     const double libass = double(references["sans"].Width()) / references["serif"].Width();
     EXPECT_NEAR(ours, libass, 0.04) << "sans/serif width: ours " << ours << ", libass " << libass;
+}
+
+// The first video stream's decoded pictures, as a digest.
+std::string DecodedDigest(const fs::path& video) {
+    std::string digest;
+    RunCommand("ffmpeg -v error -i " + Quoted(video.string()) + " -map 0:v:0 -f md5 - 2>/dev/null", &digest);
+    return digest;
+}
+
+// A project saved beside its pictures (in a folder of their own) makes the video its header
+// describes, exactly the one the same choices give on the command line; an option on the
+// command line still wins over the header.
+TEST_F(BatchEndToEndProject, AProjectMakesTheVideoOfItsChoicesAndTheCommandLineOverridesThem) {
+    if (!CoreIsBuilt()) GTEST_SKIP() << "the conversion core and its plugins are not built in " << kProgramFolder;
+    ASSERT_TRUE(ready_) << "the test pictures or the music could not be made";
+    const fs::path projectFolder = folder_ / "project";
+    fs::create_directories(projectFolder);
+    for (const char* name : {"wide.jpg", "tall.png", "strip.jpg", "music.mp3"})
+        fs::copy_file(folder_ / name, projectFolder / name);
+    velora::Project project;
+    project.slides = {{(projectFolder / "wide.jpg").string(), "1", "1", "\"quoted\" Ночь 夜"},
+                      {(projectFolder / "tall.png").string(), "2", "1", ""},
+                      {(projectFolder / "strip.jpg").string(), "1", "0", "C:\\end"}};
+    project.musicPath = (projectFolder / "music.mp3").string();
+    project.choices = {{"format", "iPod/iPhone/AppleTV/iPad"}, {"size", "320 X 240"}, {"volume", "128"}};
+    const fs::path file = projectFolder / "show.velora";
+    ASSERT_EQ(velora::WriteProjectFile(project, file.string()), "");
+
+    const std::string velora = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted((kProgramFolder / "velora").string());
+    auto make = [&](const std::string& slides, const std::string& output, const std::string& options) {
+        const fs::path errors = folder_ / (output + ".stderr");
+        const std::string command = velora + " --batch " + Quoted(slides) + " --output " +
+                                    Quoted((folder_ / output).string()) + options + " 2>" + Quoted(errors.string());
+        std::string printed;
+        EXPECT_EQ(RunCommand(command, &printed), 0) << command << "\n" << std::ifstream(errors).rdbuf();
+        return fs::path(printed.substr(0, printed.find('\n')));
+    };
+    // The same show as a plain slide file and options.
+    std::ofstream(folder_ / "same.slides") << "project/wide.jpg\t1\t1\t\"quoted\" Ночь 夜\n"
+                                              "project/tall.png\t2\t1\n"
+                                              "project/strip.jpg\t1\t0\tC:\\end\n";
+    const fs::path fromProject = make(file.string(), "from-project", "");
+    const fs::path fromCommandLine = make((folder_ / "same.slides").string(), "from-command-line",
+                                          " --format 3 --size '320 X 240' --volume 128 --music " +
+                                              Quoted((projectFolder / "music.mp3").string()));
+    const fs::path overridden = make(file.string(), "overridden", " --size '176 X 144'");
+    ASSERT_TRUE(fs::exists(fromProject));
+    ASSERT_TRUE(fs::exists(fromCommandLine));
+    ASSERT_TRUE(fs::exists(overridden));
+
+    std::string probe;
+    ASSERT_EQ(RunCommand("ffprobe -v error -show_entries stream=codec_type,width,height "
+                         "-of default=noprint_wrappers=1 " + Quoted(fromProject.string()), &probe), 0);
+    EXPECT_NE(probe.find("width=320\n"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("height=240\n"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("codec_type=audio"), std::string::npos) << probe;
+    EXPECT_EQ(fromProject.extension(), fromCommandLine.extension());
+    const std::string digest = DecodedDigest(fromProject);
+    EXPECT_FALSE(digest.empty());
+    EXPECT_EQ(digest, DecodedDigest(fromCommandLine));
+
+    ASSERT_EQ(RunCommand("ffprobe -v error -show_entries stream=width,height -of default=noprint_wrappers=1 " +
+                         Quoted(overridden.string()), &probe), 0);
+    EXPECT_NE(probe.find("width=176\n"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("height=144\n"), std::string::npos) << probe;
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, BatchEndToEnd, ::testing::ValuesIn(kFamilyCases), [](const auto& info) {

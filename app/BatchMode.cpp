@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -12,7 +14,7 @@
 #include "app/ConsoleWindow.h"
 #include "settings/Options.h"
 #include "app/ProgramFolder.h"
-#include "app/SlidesFile.h"
+#include "model/ProjectFile.h"
 #include "model/BuildMakeJob.h"
 #include "job/CoreComplaints.h"
 #include "job/MakingWorker.h"
@@ -22,6 +24,7 @@
 #include "model/Families.h"
 #include "model/JobChoices.h"
 #include "model/MusicChoices.h"
+#include "model/NamedChoices.h"
 #include "model/SubtitleLook.h"
 
 namespace velora {
@@ -29,18 +32,6 @@ namespace velora {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Lists that take a text and run no rule; the codecs come first, with their rules.
-struct ListWord {
-    const char* word;
-    OptionList list;
-};
-constexpr ListWord kPlainListWords[] = {
-    {"--frame-rate", OptionList::FrameRate},     {"--video-bitrate", OptionList::VideoBitrate},
-    {"--size", OptionList::FrameSize},           {"--aspect", OptionList::Aspect},
-    {"--channels", OptionList::Channels},        {"--audio-bitrate", OptionList::AudioBitrate},
-    {"--sample-rate", OptionList::SampleRate},
-};
 
 // Never shuts anything down: the batch mode has no such check box.
 class NoShutdown : public platform::SystemShutdown {
@@ -50,50 +41,25 @@ public:
 
 void IgnoreProgress(int32_t, void*) {}
 
-bool ParseWholeNumber(const std::string& text, int minimum, int maximum, int& value) {
-    if (text.empty() || text.size() > 6) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    value = std::stoi(text);
-    return value >= minimum && value <= maximum;
-}
-
-std::string QuotedList(const std::vector<std::string>& entries) {
-    std::string list;
-    for (const std::string& entry : entries) list += (list.empty() ? "\"" : ", \"") + entry + "\"";
-    return list;
-}
-
-std::string FamilyName(const OptionModel& model) {
-    return std::to_string(model.SelectedIndex(OptionList::Family)) + " (" + model.SelectedText(OptionList::Family) + ")";
-}
-
-std::string NotInList(const OptionModel& model, const std::string& word, const std::string& text,
-                      OptionList list) {
-    return word + " \"" + text + "\" is not offered for output format " + FamilyName(model) +
-           ". Valid texts: " + QuotedList(model.List(list).entries);
-}
-
-std::string FormatChoices(const OptionModel& model) {
-    const std::vector<std::string>& names = model.List(OptionList::Family).entries;
-    std::string list;
-    for (size_t i = 0; i < names.size(); ++i) list += (i ? ", " : "") + std::to_string(i) + " \"" + names[i] + "\"";
-    return list;
-}
-
-std::string FixingCodec(const OptionModel& model, OptionList list) {
-    const OptionList codec = model.CodecThatFixes(list);
-    return (codec == OptionList::AudioCodec ? "audio codec \"" : "video codec \"") + model.SelectedText(codec) + "\"";
-}
-
-// A user action on a codec list: the text picks the entry, then the codec's rule runs.
-std::string PickCodec(OptionModel& model, const BatchArguments& arguments, const char* word, OptionList list,
-                      void (OptionModel::*pick)(int)) {
-    if (!arguments.Has(word)) return {};
-    const int index = model.IndexOf(list, arguments.Value(word));
-    if (index < 0) return NotInList(model, word, arguments.Value(word), list);
-    (model.*pick)(index);
-    return {};
+// The project's header choices and music, for every option the command line leaves out. A
+// command line that picks another output format drops the header's list choices with the
+// header's format: they belong to the project's format (the volume still applies).
+BatchArguments WithProjectDefaults(const BatchArguments& arguments, const Project& project, const OptionModel& model) {
+    BatchArguments merged = arguments;
+    const std::string formatWord = std::string("--") + kFormatWord;
+    bool sameFormat = true;
+    if (arguments.Has(formatWord)) {
+        for (const auto& [word, text] : project.choices)
+            if (word == kFormatWord)
+                sameFormat = FamilyIndexByName(model, arguments.Value(formatWord)) == FamilyIndexByName(model, text);
+    }
+    for (const auto& [word, text] : project.choices) {
+        const std::string key = "--" + word;
+        if (merged.Has(key) || (!sameFormat && word != kVolumeWord)) continue;
+        merged.values[key] = text;
+    }
+    if (!project.musicPath.empty() && !merged.Has("--music")) merged.values["--music"] = project.musicPath;
+    return merged;
 }
 
 // --format counts like the window's family list.
@@ -209,8 +175,7 @@ int BatchRun::MakeFramesOnly() {
 int BatchRun::Run(const std::vector<std::string>& words) {
     const BatchArgumentsResult parsed = ParseBatchArguments(words);
     if (!parsed.error.empty()) return UsageError(parsed.error);
-    const BatchArguments& arguments = parsed.arguments;
-    if (arguments.flags.count("--help")) {
+    if (parsed.arguments.flags.count("--help")) {
         out_ << BatchUsage();
         return kBatchSucceeded;
     }
@@ -219,19 +184,25 @@ int BatchRun::Run(const std::vector<std::string>& words) {
     const SettingsLocation location = ChooseSettingsLocation(programFolder_);
     ReadOptions(location);
 
+    // A project file is a slide file whose header holds the choices it was saved with.
+    const ProjectReadResult slides = ReadProjectFile(parsed.arguments.slidesFile);
+    if (!slides.error.empty()) return UsageError(slides.error);
+
     OptionModel model;
+    const BatchArguments arguments = WithProjectDefaults(parsed.arguments, slides.project, model);
     int format = DefaultFormat();
-    if (arguments.Has("--format") && !ParseWholeNumber(arguments.Value("--format"), 0, kFamilyCount - 1, format))
-        return UsageError("--format \"" + arguments.Value("--format") + "\" is not an output format. Valid: " +
-                          FormatChoices(model));
+    if (arguments.Has("--format")) {
+        const std::optional<int> named = FamilyIndexByName(model, arguments.Value("--format"));
+        if (!named)
+            return UsageError("--format \"" + arguments.Value("--format") + "\" is not an output format. Valid: " +
+                              FamilyChoicesText(model));
+        format = *named;
+    }
     if (const std::string problem = ApplyBatchOptions(model, format, arguments); !problem.empty())
         return UsageError(problem);
 
-    const SlidesFileResult slides = ReadSlidesFile(arguments.slidesFile);
-    if (!slides.error.empty()) return UsageError(slides.error);
-
     MakeJobInputs inputs;
-    inputs.slides = slides.rows;
+    inputs.slides = slides.project.slides;
     TakeOptionChoices(model, inputs);
     inputs.volume = model.Volume();
     ShowStyleOptions savedStyle{};
@@ -269,37 +240,12 @@ int BatchRun::Run(const std::vector<std::string>& words) {
 }  // namespace
 
 std::string ApplyBatchOptions(OptionModel& model, int format, const BatchArguments& arguments) {
-    model.SetFamily(format);
-    if (std::string problem = PickCodec(model, arguments, "--video-codec", OptionList::VideoCodec,
-                                        &OptionModel::SetVideoCodecIndex);
-        !problem.empty())
-        return problem;
-    if (std::string problem = PickCodec(model, arguments, "--audio-codec", OptionList::AudioCodec,
-                                        &OptionModel::SetAudioCodecIndex);
-        !problem.empty())
-        return problem;
-
-    for (const ListWord& row : kPlainListWords) {
-        if (!arguments.Has(row.word)) continue;
-        const std::string& text = arguments.Value(row.word);
-        const OptionListState& state = model.List(row.list);
-        const int index = model.IndexOf(row.list, text);
-        if (index < 0) return NotInList(model, row.word, text, row.list);
-        // A list a codec has fixed (AMR sound is mono at 8000 Hz, a disc target writes its
-        // own rates) is greyed out in the window; only its fixed text is accepted.
-        if (!state.enabled && index != state.selected)
-            return std::string(row.word) + " is fixed at \"" + model.SelectedText(row.list) + "\" with " +
-                   FixingCodec(model, row.list) + ". Valid texts: \"" + model.SelectedText(row.list) + "\"";
-        model.Pick(row.list, index);
-    }
-
-    if (arguments.Has("--volume")) {
-        int volume = 0;
-        if (!ParseWholeNumber(arguments.Value("--volume"), 0, kVolumeMaximum, volume))
-            return "--volume \"" + arguments.Value("--volume") + "\" is not a volume. Valid: 0 to 768 (256 = 100 %)";
-        model.SetVolume(volume);
-    }
-    return {};
+    std::map<std::string, std::string> values;
+    for (const auto& [word, value] : arguments.values)
+        if (word.rfind("--", 0) == 0 && IsChoiceWord(word.substr(2))) values[word.substr(2)] = value;
+    values.erase(kFormatWord);
+    const std::vector<std::string> problems = ApplyNamedChoices(model, format, values, "--");
+    return problems.empty() ? std::string() : problems.front();
 }
 
 int RunBatchMode(const std::vector<std::string>& words, const BatchEnvironment& environment, std::ostream& out,

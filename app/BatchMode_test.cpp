@@ -94,7 +94,7 @@ TEST_F(BatchModeTest, WrongArgumentsExitWithTwoAndNameTheValidTexts) {
         {{"--bogus"}, false, "unknown option --bogus"},
         {{"--music"}, false, "--music needs a value"},
         {{"--format", "9"}, false, "8 \"Cell Phone(BlackBerry/Gphone/Palm)\""},
-        {{"--format", "four"}, false, "0 \"Window Moive(AVI/DVIX/XVID)\""},
+        {{"--format", "four"}, false, "0 \"Windows Movie (AVI/DivX/Xvid)\""},
         {{"--format", "3", "--video-codec", "wmv2"}, false, "Valid texts: \"h264\", \"mpeg4\""},
         {{"--format", "2", "--audio-codec", "mp3"}, false, "Valid texts: \"ac3\", \"mp2\""},
         {{"--size", "640x480"}, false, "Valid texts: \" 80 X 60\", \" 96 X 72\", \"128 X 96\""},
@@ -162,6 +162,41 @@ TEST_F(BatchModeTest, SlideFileProblemsAreArgumentErrors) {
         EXPECT_EQ(Run({Slides(), "--output", Output()}), kBatchUsageError);
         EXPECT_NE(err.str().find(c.expected), std::string::npos) << err.str();
     }
+}
+
+// Which output format a run settled on shows in the refusal of a video codec no format has.
+TEST_F(BatchModeTest, FormatsByNumberOrTextAndAProjectsHeaderAsDefaults) {
+    struct Case {
+        const char* header;                // written in front of the slides
+        std::vector<std::string> options;  // after SLIDES --output DIR
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", {"--format", "Windows Movie (AVI/DivX/Xvid)", "--audio-codec", "none"}, "output format 0 (Windows Movie"},
+        // Scripts written before the spelling was fixed keep working.
+        {"", {"--format", "Window Moive(AVI/DVIX/XVID)", "--audio-codec", "none"}, "output format 0 (Windows Movie"},
+        {"#velora project=1\n#velora format=Window Moive(AVI/DVIX/XVID)\n", {"--audio-codec", "none"},
+         "output format 0 (Windows Movie"},
+        // The header's choices apply...
+        {"#velora project=1\n#velora format=MP4 Player\n#velora video-codec=wmv9\n", {},
+         "--video-codec \"wmv9\" is not offered for output format 4"},
+        // ...unless the command line names them itself,
+        {"#velora project=1\n#velora format=MP4 Player\n#velora video-codec=wmv9\n",
+         {"--video-codec", "h263"}, "--video-codec \"h263\" is not offered for output format 4"},
+        // or picks another format, which the header's list choices do not belong to.
+        {"#velora project=1\n#velora format=MP4 Player\n#velora video-codec=wmv9\n",
+         {"--format", "2", "--audio-codec", "none"}, "--audio-codec \"none\" is not offered for output format 2"},
+        {"#velora project=1\n#velora music=no-such.mp3\n", {}, "the music file " },
+    };
+    for (const Case& c : cases) {
+        WriteSlides(std::string(c.header) + "pictures/a.jpg\n");
+        std::vector<std::string> words = {Slides(), "--output", Output()};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(Run(words), kBatchUsageError) << c.expected;
+        EXPECT_NE(err.str().find(c.expected), std::string::npos) << c.header << "\n" << err.str();
+    }
+    // The header's music is found beside the project, not in the working folder.
+    EXPECT_NE(err.str().find((folder / "show" / "no-such.mp3").string()), std::string::npos) << err.str();
 }
 
 TEST(BatchOptions, FamilyDefaultsThenCodecRulesThenTheOtherLists) {

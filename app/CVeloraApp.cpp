@@ -13,6 +13,7 @@
 #include "settings/Options.h"
 #include "app/ProgramFolder.h"
 #include "app/SkinMagic.h"
+#include "app/DesktopInhibitor.h"
 #include "app/WindowEntry.h"
 #include "platform/Paths.h"
 
@@ -100,9 +101,14 @@ int RunWindowApplication(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(kProductTitle);
+    // A making asks the desktop to keep the screen on and the machine awake.
+    DesktopInhibitor inhibitor;
+    platform::InstallSessionInhibitor(&inhibitor);
     CVeloraApp app;
     app.InitInstance();
-    return app.ExitInstance();
+    const int result = app.ExitInstance();
+    platform::InstallSessionInhibitor(nullptr);
+    return result;
 }
 
 }  // namespace velora

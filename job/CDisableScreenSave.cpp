@@ -13,8 +13,9 @@ constexpr std::array<TimeoutKind, 3> kTimeoutOrder{TimeoutKind::LowPower, Timeou
 
 }  // namespace
 
-CDisableScreenSave::CDisableScreenSave(platform::SystemTimeouts& timeouts)
-    : timeouts_(timeouts), saved_(new int32_t[kTimeoutOrder.size()]()) {
+CDisableScreenSave::CDisableScreenSave(platform::SystemTimeouts& timeouts, platform::SleepInhibitor& inhibitor)
+    : timeouts_(timeouts), inhibitor_(inhibitor), saved_(new int32_t[kTimeoutOrder.size()]()) {
+    inhibitor_.Hold("Making a slideshow video");
     for (size_t i = 0; i < kTimeoutOrder.size(); ++i) {
         present_[i] = timeouts_.Has(kTimeoutOrder[i]);
         if (!present_[i]) continue;
@@ -26,6 +27,7 @@ CDisableScreenSave::CDisableScreenSave(platform::SystemTimeouts& timeouts)
 CDisableScreenSave::~CDisableScreenSave() {
     for (size_t i = 0; i < kTimeoutOrder.size(); ++i)
         if (present_[i]) timeouts_.Write(kTimeoutOrder[i], saved_[i]);
+    inhibitor_.Release();
 }
 
 }  // namespace velora

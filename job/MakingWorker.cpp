@@ -9,6 +9,10 @@
 
 namespace velora {
 
+std::string MakingFinishedMessage(const std::string& videoPath) {
+    return std::string(kMakingFinishedText) + "\n\nThe video is " + videoPath;
+}
+
 std::string WorkFolderOf(const std::string& outputFolder) { return outputFolder + kWorkFolderName; }
 
 bool OutputFileIsUsable(const std::string& path) {
@@ -69,7 +73,7 @@ int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
         context.window.ShowMessage(kBuildFailedText, kErrorCaption, MessageIcon::Error);
         return 0;
     }
-    context.window.ShowMessage(kMakingFinishedText, kInfoCaption, MessageIcon::Information);
+    context.window.ShowMessage(MakingFinishedMessage(job.outputPath), kInfoCaption, MessageIcon::Information);
     if (context.window.OpenOutputFolderChecked()) context.platform.ShellOpen(outputFolder);
     platform::DeleteWorkFolder(workFolder);
     return 1;
@@ -80,7 +84,7 @@ int RunMakingWorker(WorkerContext& context) {
     ProgressAnimation animation;
     int made = 0;
     {
-        CDisableScreenSave keepDisplayAwake(context.platform.Timeouts());
+        CDisableScreenSave keepDisplayAwake(context.platform.Timeouts(), context.platform.Inhibitor());
         made = MakingProcedure(context, animation);
         context.window.EnableEditingControls(true);
         context.busy = 0;

@@ -24,6 +24,9 @@ constexpr const char* kErrorCaption = "Error";
 constexpr const char* kInfoCaption = "Info";
 constexpr const char* kWorkFolderName = "velora";
 
+// What a successful making tells the user: kMakingFinishedText and where the video is.
+std::string MakingFinishedMessage(const std::string& videoPath);
+
 // The work folder of a making into outputFolder (which ends in a separator).
 std::string WorkFolderOf(const std::string& outputFolder);
 

@@ -129,7 +129,10 @@ TEST_P(MakingOutcome, EndsIdleWithTheControlsBackTheTimeoutsRestoredAndOneShutdo
     int messages = 0;
     for (const std::string& event : log.Events()) messages += event.rfind("message ", 0) == 0;
     EXPECT_EQ(messages, c.message ? 1 : 0);
-    if (c.message) {
+    if (success) {
+        // The finish message says where the video is.
+        EXPECT_TRUE(log.Contains(MessageEvent(MakingFinishedMessage(job.outputPath).c_str(), kInfoCaption, "info")));
+    } else if (c.message) {
         EXPECT_TRUE(log.Contains(std::string("message ") + c.message));
     }
 
@@ -169,7 +172,7 @@ TEST_F(MakingWorkerTest, UncheckedBoxesNeitherOpenTheFolderNorShutDown) {
     Prepare(CoreOutput::Video);
     WorkerContext context = Context();
     StartMakingWorker(context).join();
-    EXPECT_TRUE(log.Contains(MessageEvent(kMakingFinishedText, kInfoCaption, "info")));
+    EXPECT_TRUE(log.Contains(MessageEvent(MakingFinishedMessage(job.outputPath).c_str(), kInfoCaption, "info")));
     EXPECT_FALSE(fs::exists(WorkFolder()));
     for (const std::string& event : log.Events()) {
         EXPECT_NE(event.rfind("open ", 0), 0u) << event;

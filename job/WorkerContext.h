@@ -12,6 +12,7 @@
 #include "job/MakingWindow.h"
 #include "platform/Process.h"
 #include "platform/Shutdown.h"
+#include "platform/SleepInhibitor.h"
 #include "platform/SystemTimeouts.h"
 
 namespace velora {
@@ -22,11 +23,13 @@ struct WorkerPlatform {
     platform::SystemShutdown* shutdown = nullptr;
     std::function<int(const std::string&)> shellOpen;  // returns the shell's result code
     platform::ProcessRunner* player = nullptr;          // starts the preview player
+    platform::SleepInhibitor* inhibitor = nullptr;      // null: the session's
 
     platform::SystemTimeouts& Timeouts() const;
     platform::SystemShutdown& Shutdown() const;
     int ShellOpen(const std::string& target) const;
     platform::ProcessRunner& Player() const;
+    platform::SleepInhibitor& Inhibitor() const { return inhibitor ? *inhibitor : platform::SessionInhibitor(); }
 };
 
 struct WorkerContext {

@@ -54,7 +54,7 @@ const ListSettings kCommonDefaults{
 // carries them to the converter as they stand, so the spellings are fixed.
 const std::vector<FamilyRow> kFamilyRows{
     {Family::Avi,
-     "Window Moive(AVI/DVIX/XVID)",
+     "Windows Movie (AVI/DivX/Xvid)",
      {"xvid", "divx", "msmpeg4", "mjpeg"},
      {"mp3", "mp2", "pcm_s16le", "pcm_s16be"},
      {{kFrameSize, "352 X 240"}, {kVideoCodec, "divx"}},

@@ -23,7 +23,7 @@ TEST(OptionModelTest, FixedListsKeepTheirOrder) {
     EXPECT_EQ(sizes[19], "1920 X 1080");
     EXPECT_EQ(sizes[20], "3840 X 2160");   // appended: the options file stores indexes
     EXPECT_EQ(model.List(OptionList::Family).entries.size(), 9u);
-    EXPECT_EQ(model.List(OptionList::Family).entries[0], "Window Moive(AVI/DVIX/XVID)");
+    EXPECT_EQ(model.List(OptionList::Family).entries[0], "Windows Movie (AVI/DivX/Xvid)");
     EXPECT_EQ(model.List(OptionList::AudioBitrate).entries.size(), 17u);
     EXPECT_EQ(model.IndexOf(OptionList::AudioBitrate, "576"), 15);
     EXPECT_EQ(model.IndexOf(OptionList::AudioBitrate, "448"), 16);

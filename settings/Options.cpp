@@ -22,6 +22,7 @@ struct Store {
     GeneralOptions general{};
     SlideShowOptions slideShow{};
     ShowStyleOptions showStyle{};
+    std::string lastProject;
 };
 
 Store& TheStore() {
@@ -126,6 +127,8 @@ void ReadOptions(const SettingsLocation& location) {
     // machine off is never a default they could have expected on a first run.
     general.autoShutDown = ini.GetInt("Options", "AutoShutDown", 0);
 
+    store.lastProject = ini.GetString("Options", "LastProject", "", 4095);
+
     store.slideShow = SlideShowOptions{};
     for (const SlideShowKey& row : kSlideShowKeys)
         store.slideShow.*row.field = ini.GetInt("SlideShow", row.key, row.defaultValue);
@@ -192,6 +195,21 @@ void SaveShowStyleOptions(const ShowStyleOptions& options) {
     for (const ShowStyleKey& row : kShowStyleKeys)
         ini.WriteString("SlideShow", row.key, std::to_string(options.*row.field));
     ini.WriteString("SlideShow", "SubFont", store.showStyle.subFont);
+}
+
+std::string LastProjectPath() {
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    return store.lastProject;
+}
+
+void SaveLastProjectPath(const std::string& path) {
+    Store& store = TheStore();
+    std::lock_guard guard(store.lock);
+    store.lastProject = path;
+    if (store.filePath.empty()) return;
+    IniFile ini(store.filePath);
+    ini.WriteString("Options", "LastProject", path);
 }
 
 std::string OptionsFilePath() {

@@ -85,6 +85,11 @@ void SaveGeneralOptions(const GeneralOptions& options);
 void SaveSlideShowOptions(const SlideShowOptions& options);
 void SaveShowStyleOptions(const ShowStyleOptions& options);
 
+// The project the window had open when it was last left ("LastProject"; empty: none). Read by
+// ReadOptions, written by the window's Exit command with the other options.
+std::string LastProjectPath();
+void SaveLastProjectPath(const std::string& path);
+
 // The file the last ReadOptions used (empty before it ran).
 std::string OptionsFilePath();
 

@@ -1,5 +1,6 @@
 #include "ui/CReportCtrl.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -47,6 +48,20 @@ protected:
         painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         painter->restore();
+    }
+
+    // Every row is as high as a thumbnail, whether or not it has one: the list's rows share
+    // one height, taken from the first row, so a first row without a picture would squash the
+    // thumbnails of all the others.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        if (!list_->RowImageList()) return hint;
+        QStyleOptionViewItem withImage = option;
+        initStyleOption(&withImage, index);
+        withImage.features |= QStyleOptionViewItem::HasDecoration;
+        withImage.decorationSize = list_->iconSize();
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        return hint.expandedTo(style->sizeFromContents(QStyle::CT_ItemViewItem, &withImage, QSize(), option.widget));
     }
 
 private:

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,12 +22,30 @@ namespace {
 
 constexpr int kSubtitleColumn = 3, kExpositionColumn = 1, kDurationColumn = 2;
 
-// The whole text as a signed integer, or nothing (also for values that do not fit an int).
-std::optional<int> WholeInteger(const QString& text) {
+// The whole text as a count of seconds: digits only (blanks around them aside), and small
+// enough for an int; nothing otherwise. "2.5" or "-3" are no such count.
+std::optional<int> WholeSeconds(const QString& text) {
+    const QString digits = text.trimmed();
+    if (digits.isEmpty()) return std::nullopt;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
     bool ok = false;
-    int value = text.trimmed().toInt(&ok);
+    const int value = digits.toInt(&ok);
     if (!ok) return std::nullopt;
     return value;
+}
+
+// A key that would type something other than a digit; shortcuts (Ctrl+V and the like) and
+// editing keys type nothing.
+bool TypesANonDigit(const QKeyEvent& key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)) return false;
+    const QString text = key.text();
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (!c.isPrint()) return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return true;
+    return false;
 }
 
 QToolButton* MakeArrow(Qt::ArrowType direction, QWidget* parent) {
@@ -57,10 +74,8 @@ CSlideSetDlg::CSlideSetDlg(QWidget* parent) : QDialog(parent) {
     subtitleEdit_->setMaxLength(255);
     expositionEdit_ = new QLineEdit(this);
     durationEdit_ = new QLineEdit(this);
-    // Digits only, like a number edit; how large a typed value is stays the user's business.
-    auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
-    expositionEdit_->setValidator(digits);
-    durationEdit_->setValidator(digits);
+    // Typing takes digits only (see eventFilter). A validator is not used: it would drop the
+    // dot of a pasted "2.5" and keep "25"; the pasted text stays as it is and OK refuses it.
     expositionUp_ = MakeArrow(Qt::UpArrow, this);
     expositionDown_ = MakeArrow(Qt::DownArrow, this);
     durationUp_ = MakeArrow(Qt::UpArrow, this);
@@ -111,9 +126,14 @@ CSlideSetDlg::CSlideSetDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CSlideSetDlg::WriteValuesToEdits() {
-    expositionEdit_->setText(QString::number(exposition));
-    durationEdit_->setText(QString::number(duration));
-    subtitleEdit_->setText(subtitle);
+    expositionEdit_->setText(expositionMixed ? QString() : QString::number(exposition));
+    durationEdit_->setText(durationMixed ? QString() : QString::number(duration));
+    subtitleEdit_->setText(subtitleMixed ? QString() : subtitle);
+    // As the boxes hold them: a line edit may store a text differently from how it was given
+    // (a subtitle with a line break), and that alone is no change of the user's.
+    shownExposition_ = expositionEdit_->text();
+    shownDuration_ = durationEdit_->text();
+    shownSubtitle_ = subtitleEdit_->text();
 }
 
 void CSlideSetDlg::showEvent(QShowEvent* event) {
@@ -124,14 +144,17 @@ void CSlideSetDlg::showEvent(QShowEvent* event) {
 // The arrows are bounded by their range; a typed value outside it is left alone until an
 // arrow is used, which brings it back into the range.
 void CSlideSetDlg::StepEdit(QLineEdit* edit, int delta, int minimum, int maximum) {
-    int value = WholeInteger(edit->text()).value_or(minimum);
+    // A blank box (rows that differ) or a pasted non-number starts from the range's bottom.
+    const int value = WholeSeconds(edit->text()).value_or(minimum);
     long long stepped = static_cast<long long>(value) + delta;
     edit->setText(QString::number(std::clamp<long long>(stepped, minimum, maximum)));
 }
 
 bool CSlideSetDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == expositionEdit_ || watched == durationEdit_)) {
-        int key = static_cast<QKeyEvent*>(event)->key();
+        const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+        const int key = keyEvent.key();
+        if (TypesANonDigit(keyEvent)) return true;
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             int delta = key == Qt::Key_Up ? 1 : -1;
             if (watched == expositionEdit_)
@@ -151,36 +174,58 @@ void CSlideSetDlg::ShowIntegerError(QLineEdit* edit) {
 }
 
 void CSlideSetDlg::accept() {
-    std::optional<int> newExposition = WholeInteger(expositionEdit_->text());
-    if (!newExposition) {
+    // A box the user left as it was shown is not read: a blank one stands for rows that differ.
+    const bool expositionTouched = expositionEdit_->text() != shownExposition_;
+    const bool durationTouched = durationEdit_->text() != shownDuration_;
+    std::optional<int> newExposition = WholeSeconds(expositionEdit_->text());
+    if (expositionTouched && !newExposition) {
         ShowIntegerError(expositionEdit_);
         return;
     }
-    std::optional<int> newDuration = WholeInteger(durationEdit_->text());
-    if (!newDuration) {
+    std::optional<int> newDuration = WholeSeconds(durationEdit_->text());
+    if (durationTouched && !newDuration) {
         ShowIntegerError(durationEdit_);
         return;
     }
-    exposition = *newExposition;
-    duration = *newDuration;
-    subtitle = subtitleEdit_->text();
+    expositionChanged = expositionTouched;
+    durationChanged = durationTouched;
+    // Typing into a subtitle box and deleting it all again clears the rows' subtitles.
+    subtitleChanged = subtitleEdit_->text() != shownSubtitle_ || subtitleEdit_->isModified();
+    if (expositionChanged) exposition = *newExposition;
+    if (durationChanged) duration = *newDuration;
+    if (subtitleChanged) subtitle = subtitleEdit_->text();
     QDialog::accept();
 }
 
 void CSlideSetDlg::LoadFromList(const CReportCtrl& list) {
-    int row = list.FindNextRow(Selected, -1);
-    exposition = LeadingDigitsValue(list.GetCellText(row, kExpositionColumn));
-    duration = LeadingDigitsValue(list.GetCellText(row, kDurationColumn));
-    subtitle = list.GetCellText(row, kSubtitleColumn);
+    exposition = duration = 0;
+    subtitle.clear();
+    expositionMixed = durationMixed = subtitleMixed = false;
+    bool first = true;
+    for (int row = list.FindNextRow(Selected, -1); row >= 0; row = list.FindNextRow(Selected, row)) {
+        const int rowExposition = LeadingDigitsValue(list.GetCellText(row, kExpositionColumn));
+        const int rowDuration = LeadingDigitsValue(list.GetCellText(row, kDurationColumn));
+        const QString rowSubtitle = list.GetCellText(row, kSubtitleColumn);
+        if (first) {
+            exposition = rowExposition;
+            duration = rowDuration;
+            subtitle = rowSubtitle;
+            first = false;
+            continue;
+        }
+        expositionMixed = expositionMixed || rowExposition != exposition;
+        durationMixed = durationMixed || rowDuration != duration;
+        subtitleMixed = subtitleMixed || rowSubtitle != subtitle;
+    }
     WriteValuesToEdits();
 }
 
 void CSlideSetDlg::ApplyToList(CReportCtrl& list) const {
     for (int row = 0; row < list.GetRowCount(All); ++row) {
         if (!(list.GetRowStates(row) & Selected)) continue;
-        list.SetCellNumber(row, kExpositionColumn, exposition);
-        list.SetCellNumber(row, kDurationColumn, duration);
-        list.SetCellText(row, kSubtitleColumn, subtitle);
+        if (expositionChanged) list.SetCellNumber(row, kExpositionColumn, exposition);
+        if (durationChanged) list.SetCellNumber(row, kDurationColumn, duration);
+        if (subtitleChanged) list.SetCellText(row, kSubtitleColumn, subtitle);
     }
 }
 

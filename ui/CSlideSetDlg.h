@@ -1,4 +1,8 @@
 // "Slide Settings": subtitle, exposition and transition seconds of the selected slides.
+//
+// With several rows selected, a box shows the value the rows share, or stays blank when they
+// differ; OK writes only the boxes the user changed, so a field left alone keeps each row's own
+// value.
 #pragma once
 
 #include <QDialog>
@@ -14,19 +18,30 @@ class CReportCtrl;
 class CSlideSetDlg : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kExpositionMin = 50, kExpositionMax = 300;
-    static constexpr int kDurationMin = 25, kDurationMax = 200;
+    // The arrows' ranges, in seconds; a typed value is not held to them.
+    static constexpr int kExpositionMin = 0, kExpositionMax = 3600;
+    static constexpr int kDurationMin = 0, kDurationMax = 60;
 
     explicit CSlideSetDlg(QWidget* parent = nullptr);
 
     // The dialog values; shown when the dialog opens (call before exec), read back by OK.
+    // A "mixed" field is shown blank: the selected rows hold different values.
     int exposition = 100;
     int duration = 25;
     QString subtitle;
+    bool expositionMixed = false;
+    bool durationMixed = false;
+    bool subtitleMixed = false;
 
-    // Takes the values of the first selected row (none selected: 0, 0 and "").
+    // Which fields OK found changed from what the dialog showed; only these are applied.
+    bool expositionChanged = false;
+    bool durationChanged = false;
+    bool subtitleChanged = false;
+
+    // Takes the selected rows' values: a value all of them share, or "mixed" (none selected:
+    // 0, 0 and "").
     void LoadFromList(const CReportCtrl& list);
-    // Writes the three values into every selected row.
+    // Writes the changed fields into every selected row.
     void ApplyToList(CReportCtrl& list) const;
 
     QLineEdit* SubtitleEdit() const { return subtitleEdit_; }
@@ -54,11 +69,14 @@ private:
     QToolButton* expositionDown_;
     QToolButton* durationUp_;
     QToolButton* durationDown_;
+    // The texts the boxes showed when the dialog opened; a box still holding its text is
+    // "unchanged".
+    QString shownExposition_, shownDuration_, shownSubtitle_;
 };
 
 // The window's Settings command: nothing for an empty list; otherwise shows the dialog for the
-// first selected row and, on OK, writes its values into every selected row. Returns whether OK
-// was pressed.
+// selected rows and, on OK, writes the changed fields into every selected row. Returns whether
+// OK was pressed.
 bool OpenSlideSettings(CReportCtrl& list, QWidget* parent);
 
 // The decimal value of the text's leading digits (0 when there are none), saturating.

@@ -3,6 +3,7 @@
 #include "ui/CReportCtrl.h"
 #include "ui/QtTestMain_test_support.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -41,25 +42,62 @@ protected:
     CReportCtrl list_;
 };
 
-TEST_F(SlideSetDlgTest, OkWritesTheValuesIntoEverySelectedRow) {
+TEST_F(SlideSetDlgTest, RowsThatDifferShowBlankAndOkWritesOnlyTheChangedField) {
     for (int row : {0, 1, 2}) list_.SetRowStates(row, Selected);
     RecordingSlideSetDlg dialog;
     dialog.LoadFromList(list_);
-    EXPECT_EQ(dialog.ExpositionEdit()->text(), "4");
-    EXPECT_EQ(dialog.DurationEdit()->text(), "1");
-    EXPECT_EQ(dialog.SubtitleEdit()->text(), "first");
+    // Exposition, transition and subtitle all differ between the three rows.
+    EXPECT_EQ(dialog.ExpositionEdit()->text(), "");
+    EXPECT_EQ(dialog.DurationEdit()->text(), "");
+    EXPECT_EQ(dialog.SubtitleEdit()->text(), "");
 
     dialog.ExpositionEdit()->setText("6");
     dialog.accept();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.errors, 0);   // the blank boxes were left alone, so nothing to complain about
     dialog.ApplyToList(list_);
-    for (int row : {0, 1, 2}) {
-        EXPECT_EQ(list_.GetCellText(row, 1), "6");
-        EXPECT_EQ(list_.GetCellText(row, 2), "1");
-        EXPECT_EQ(list_.GetCellText(row, 3), "first");
-    }
-    EXPECT_EQ(list_.GetCellText(3, 1), "8");
-    EXPECT_EQ(list_.GetCellText(3, 3), "untouched");
+    const char* expected[][3] = {{"6", "1", "first"}, {"6", "2", "second"}, {"6", "3", ""}, {"8", "4", "untouched"}};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 1; column < 4; ++column)
+            EXPECT_EQ(list_.GetCellText(row, column), expected[row][column - 1]) << row << "," << column;
+}
+
+TEST_F(SlideSetDlgTest, ASharedValueIsShownAndChangingItWritesEveryRow) {
+    list_.SetCellText(2, 3, "first");   // rows 0 and 2 share their subtitle, not their seconds
+    list_.SetRowStates(0, Selected);
+    list_.SetRowStates(2, Selected);
+    RecordingSlideSetDlg dialog;
+    dialog.LoadFromList(list_);
+    EXPECT_EQ(dialog.SubtitleEdit()->text(), "first");
+    EXPECT_EQ(dialog.ExpositionEdit()->text(), "");
+
+    // Emptying a shared subtitle empties it in every row.
+    dialog.SubtitleEdit()->clear();
+    dialog.DurationEdit()->setText("9");
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    dialog.ApplyToList(list_);
+    EXPECT_EQ(list_.GetCellText(0, 3), "");
+    EXPECT_EQ(list_.GetCellText(2, 3), "");
+    EXPECT_EQ(list_.GetCellText(0, 2), "9");
+    EXPECT_EQ(list_.GetCellText(2, 2), "9");
+    EXPECT_EQ(list_.GetCellText(0, 1), "4");
+    EXPECT_EQ(list_.GetCellText(2, 1), "7");
+}
+
+TEST_F(SlideSetDlgTest, TypingIntoAMixedSubtitleAndDeletingItClearsEveryRow) {
+    list_.SetRowStates(0, Selected);
+    list_.SetRowStates(1, Selected);
+    RecordingSlideSetDlg dialog;
+    dialog.LoadFromList(list_);
+    dialog.show();
+    QTest::keyClicks(dialog.SubtitleEdit(), "x");
+    QTest::keyClick(dialog.SubtitleEdit(), Qt::Key_Backspace);
+    dialog.accept();
+    dialog.ApplyToList(list_);
+    EXPECT_EQ(list_.GetCellText(0, 3), "");
+    EXPECT_EQ(list_.GetCellText(1, 3), "");
+    EXPECT_EQ(list_.GetCellText(1, 1), "5");
 }
 
 TEST_F(SlideSetDlgTest, NoSelectionShowsZerosAndChangesNothing) {
@@ -73,27 +111,54 @@ TEST_F(SlideSetDlgTest, NoSelectionShowsZerosAndChangesNothing) {
     EXPECT_EQ(list_.GetCellText(0, 1), "4");
 }
 
-TEST_F(SlideSetDlgTest, EditsMustHoldIntegersButAnySize) {
+TEST_F(SlideSetDlgTest, EditsMustHoldWholeNumbersButAnySize) {
     list_.SetRowStates(1, Selected);
+    struct Case {
+        const char* exposition;
+        const char* duration;
+        QLineEdit* (CSlideSetDlg::*refused)() const;   // null: accepted
+    };
+    const Case cases[] = {
+        {"", "2", &CSlideSetDlg::ExpositionEdit},              // emptied, not left as shown
+        {"2.5", "2", &CSlideSetDlg::ExpositionEdit},           // pasted: never read as 25
+        {"-3", "2", &CSlideSetDlg::ExpositionEdit},
+        {"1000", "99999999999", &CSlideSetDlg::DurationEdit},  // does not fit an integer
+        {"1000", "2", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.exposition) + " / " + c.duration);
+        RecordingSlideSetDlg dialog;
+        dialog.LoadFromList(list_);
+        dialog.ExpositionEdit()->setText(c.exposition);
+        dialog.DurationEdit()->setText(c.duration);
+        dialog.accept();
+        if (c.refused) {
+            EXPECT_EQ(dialog.errors, 1);
+            EXPECT_EQ(dialog.lastErrorEdit, (dialog.*c.refused)());
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            continue;
+        }
+        EXPECT_EQ(dialog.errors, 0);
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        dialog.ApplyToList(list_);
+        EXPECT_EQ(list_.GetCellText(1, 1), "1000");
+    }
+}
+
+TEST_F(SlideSetDlgTest, APastedDecimalStaysVisibleAndIsRefused) {
+    list_.SetRowStates(0, Selected);
     RecordingSlideSetDlg dialog;
     dialog.LoadFromList(list_);
-    dialog.ExpositionEdit()->setText("");
+    dialog.show();
+    QApplication::clipboard()->setText("2.5");
+    dialog.ExpositionEdit()->selectAll();
+    dialog.ExpositionEdit()->paste();
+    EXPECT_EQ(dialog.ExpositionEdit()->text(), "2.5");
     dialog.accept();
     EXPECT_EQ(dialog.errors, 1);
     EXPECT_EQ(dialog.lastErrorEdit, dialog.ExpositionEdit());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
-
-    dialog.ExpositionEdit()->setText("1000");
-    dialog.DurationEdit()->setText("99999999999");   // does not fit an integer
-    dialog.accept();
-    EXPECT_EQ(dialog.errors, 2);
-    EXPECT_EQ(dialog.lastErrorEdit, dialog.DurationEdit());
-
-    dialog.DurationEdit()->setText("2");
-    dialog.accept();
-    ASSERT_EQ(dialog.result(), QDialog::Accepted);
-    dialog.ApplyToList(list_);
-    EXPECT_EQ(list_.GetCellText(1, 1), "1000");
+    EXPECT_EQ(list_.GetCellText(0, 1), "4");
 }
 
 TEST_F(SlideSetDlgTest, CancelChangesNothing) {
@@ -106,27 +171,43 @@ TEST_F(SlideSetDlgTest, CancelChangesNothing) {
     EXPECT_EQ(list_.GetCellText(0, 1), "4");
 }
 
-TEST_F(SlideSetDlgTest, ArrowsStayWithinTheirRanges) {
+TEST_F(SlideSetDlgTest, ArrowsStepOneSecondWithinTheirRanges) {
     RecordingSlideSetDlg dialog;
-    dialog.exposition = 4;   // below the arrows' range, as new slides are
-    dialog.duration = 200;
+    dialog.exposition = 4;   // as new slides are
+    dialog.duration = 1;
     dialog.show();
     EXPECT_EQ(dialog.ExpositionEdit()->text(), "4");
     dialog.ExpositionArrow(true)->click();
-    EXPECT_EQ(dialog.ExpositionEdit()->text(), "50");
-    dialog.ExpositionArrow(true)->click();
-    EXPECT_EQ(dialog.ExpositionEdit()->text(), "51");
-    dialog.DurationArrow(true)->click();
-    EXPECT_EQ(dialog.DurationEdit()->text(), "200");
-    QTest::keyClick(dialog.DurationEdit(), Qt::Key_Down);
-    EXPECT_EQ(dialog.DurationEdit()->text(), "199");
-    dialog.ExpositionEdit()->setText("300");
-    dialog.ExpositionArrow(true)->click();
-    EXPECT_EQ(dialog.ExpositionEdit()->text(), "300");
+    EXPECT_EQ(dialog.ExpositionEdit()->text(), "5");
+    dialog.ExpositionArrow(false)->click();
+    dialog.ExpositionArrow(false)->click();
+    EXPECT_EQ(dialog.ExpositionEdit()->text(), "3");
+    dialog.DurationArrow(false)->click();
+    dialog.DurationArrow(false)->click();
+    EXPECT_EQ(dialog.DurationEdit()->text(), "0");   // the bottom of the range holds
+    QTest::keyClick(dialog.DurationEdit(), Qt::Key_Up);
+    EXPECT_EQ(dialog.DurationEdit()->text(), "1");
+
+    struct Edge {
+        QLineEdit* edit;
+        QToolButton* up;
+        const char* top;
+    };
+    for (const Edge& edge : {Edge{dialog.ExpositionEdit(), dialog.ExpositionArrow(true), "3600"},
+                             Edge{dialog.DurationEdit(), dialog.DurationArrow(true), "60"}}) {
+        edge.edit->setText(edge.top);
+        edge.up->click();
+        EXPECT_EQ(edge.edit->text(), edge.top);
+    }
+    // A typed value above the range comes back to its top with the next arrow.
+    dialog.DurationEdit()->setText("500");
+    dialog.DurationArrow(false)->click();
+    EXPECT_EQ(dialog.DurationEdit()->text(), "60");
+
     // Only digits can be typed.
     dialog.ExpositionEdit()->clear();
-    QTest::keyClicks(dialog.ExpositionEdit(), "1a2-");
-    EXPECT_EQ(dialog.ExpositionEdit()->text(), "12");
+    QTest::keyClicks(dialog.ExpositionEdit(), "1a2-.5");
+    EXPECT_EQ(dialog.ExpositionEdit()->text(), "125");
 }
 
 TEST_F(SlideSetDlgTest, SettingsCommandRunsTheDialogModally) {
@@ -137,8 +218,8 @@ TEST_F(SlideSetDlgTest, SettingsCommandRunsTheDialogModally) {
         auto* dialog = qobject_cast<CSlideSetDlg*>(QApplication::activeModalWidget());
         if (!dialog) return;
         sawDialog = true;
-        EXPECT_EQ(dialog->ExpositionEdit()->text(), "5");
-        EXPECT_EQ(dialog->SubtitleEdit()->text(), "second");
+        EXPECT_EQ(dialog->ExpositionEdit()->text(), "");   // 5 and 8
+        EXPECT_EQ(dialog->SubtitleEdit()->text(), "");
         dialog->SubtitleEdit()->setText("both");
         dialog->accept();
     });
@@ -146,7 +227,8 @@ TEST_F(SlideSetDlgTest, SettingsCommandRunsTheDialogModally) {
     EXPECT_TRUE(sawDialog);
     EXPECT_EQ(list_.GetCellText(1, 3), "both");
     EXPECT_EQ(list_.GetCellText(3, 3), "both");
-    EXPECT_EQ(list_.GetCellText(3, 1), "5");
+    EXPECT_EQ(list_.GetCellText(1, 1), "5");   // each row keeps its own seconds
+    EXPECT_EQ(list_.GetCellText(3, 1), "8");
     EXPECT_EQ(list_.GetCellText(0, 3), "first");
 
     CReportCtrl empty;

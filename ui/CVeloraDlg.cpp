@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -29,9 +30,13 @@
 
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <new>
+#include <optional>
 
+#include "model/ProjectFile.h"
 #include "model/BuildMakeJob.h"
+#include "model/NamedChoices.h"
 #include "job/MakingWorker.h"
 #include "job/PreviewWorker.h"
 #include "platform/Paths.h"
@@ -169,6 +174,13 @@ void CVeloraDlg::InitDialog() {
 
     outputFolder_ = controls_.outputFolder->text().toStdString();
 
+    // The untitled show as it starts; the project the user last had open replaces it.
+    savedProjectText_ = ProjectText();
+    const std::string lastProject = LastProjectPath();
+    std::error_code missing;
+    if (!lastProject.empty() && std::filesystem::is_regular_file(lastProject, missing)) OpenProject(lastProject);
+    ShowProjectState();
+
     EncoderInit init{options_.core == 1 ? 1 : 0, ShowEncoderProgress, workerWindow_.get(), 0, {}};
     CopyField(init.programFolder, environment_.programFolder.c_str());
     coreRuns_.Use(environment_.processes ? *environment_.processes : platform::SystemProcesses());
@@ -184,11 +196,34 @@ void CVeloraDlg::ConnectCommands() {
     connect(c.down, &QPushButton::clicked, this, &CVeloraDlg::OnDown);
     connect(c.settings, &QPushButton::clicked, this, &CVeloraDlg::OnSettings);
     connect(c.musicBrowse, &QPushButton::clicked, this, &CVeloraDlg::OnChooseMusic);
+    connect(c.musicClear, &QPushButton::clicked, this, &CVeloraDlg::OnClearMusic);
     connect(c.outputBrowse, &QPushButton::clicked, this, &CVeloraDlg::OnChooseOutputFolder);
     connect(c.make, &QPushButton::clicked, this, &CVeloraDlg::OnMake);
     connect(c.preview, &QPushButton::clicked, this, &CVeloraDlg::OnPreview);
     connect(c.exit, &QPushButton::clicked, this, &CVeloraDlg::OnExit);
     connect(c.about, &QPushButton::clicked, this, &CVeloraDlg::OnAbout);
+    connect(c.openProject, &QPushButton::clicked, this, &CVeloraDlg::OnOpenProject);
+    connect(c.saveProject, &QPushButton::clicked, this, &CVeloraDlg::OnSaveProject);
+    connect(c.saveProjectAs, &QPushButton::clicked, this, &CVeloraDlg::OnSaveProjectAs);
+    const std::pair<QKeySequence, QPushButton*> projectKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_O), c.openProject},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), c.saveProject},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), c.saveProjectAs},
+    };
+    for (const auto& [keys, button] : projectKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [button] {
+            if (button->isEnabled()) button->click();
+        });
+    }
+    // Whatever changes the show may change the title's unsaved mark.
+    QAbstractItemModel* rows = c.slideList->model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &CVeloraDlg::ShowProjectState);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &CVeloraDlg::ShowProjectState);
+    connect(rows, &QAbstractItemModel::rowsMoved, this, &CVeloraDlg::ShowProjectState);
+    connect(rows, &QAbstractItemModel::dataChanged, this, &CVeloraDlg::ShowProjectState);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, &CVeloraDlg::ShowProjectState);
+    connect(c.musicPath, &QLineEdit::textChanged, this, &CVeloraDlg::ShowProjectState);
     connect(c.help, &QPushButton::clicked, this, [this] { ShowHelpMenu(QCursor::pos()); });
     auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(helpKey, &QShortcut::activated, this, [this] { ShowHelpMenu(QCursor::pos()); });
@@ -211,6 +246,11 @@ void CVeloraDlg::ConnectCommands() {
             [this, list](const QPoint& at) { ShowListMenu(list->viewport()->mapToGlobal(at)); });
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { OnSettings(); });
     connect(list->header(), &QHeaderView::sectionDoubleClicked, this, [this] { OnSettings(); });
+    // Delete removes the selected slides, as the Remove button does.
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, list, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] {
+        if (controls_.remove->isEnabled()) OnRemove();
+    });
     list->setAcceptDrops(true);
     list->viewport()->installEventFilter(this);
 
@@ -256,27 +296,32 @@ void CVeloraDlg::SelectFromUser(OptionList list, int index) {
     model_.Pick(list, index);
     // A frame size may take the aspect along.
     ShowOptionLists();
+    ShowProjectState();
 }
 
 void CVeloraDlg::OnFamilyChanged(int index) {
     model_.SetFamily(index);
     ShowOptionLists();
     ShowVolume();
+    ShowProjectState();
 }
 
 void CVeloraDlg::OnVideoCodecChanged(int index) {
     model_.SetVideoCodecIndex(index);
     ShowOptionLists();
+    ShowProjectState();
 }
 
 void CVeloraDlg::OnAudioCodecChanged(int index) {
     model_.SetAudioCodecIndex(index);
     ShowOptionLists();
+    ShowProjectState();
 }
 
 void CVeloraDlg::OnVolumeReleased() {
     model_.SetVolume(controls_.volume->value());
     controls_.volumeLabel->setText(QString::fromStdString(model_.VolumeLabel()));
+    ShowProjectState();
 }
 
 FileChooser& CVeloraDlg::Chooser() { return environment_.chooser ? *environment_.chooser : defaultChooser_; }
@@ -294,7 +339,20 @@ void CVeloraDlg::OnAdd() {
 
 void CVeloraDlg::AddPictures(const QStringList& paths) {
     CReportCtrl& list = *controls_.slideList;
+    QStringList refused;
     for (const QString& path : paths) {
+        QPixmap thumbnail;
+        try {
+            thumbnail = MakeThumbnail(path, kThumbnailWidth, kThumbnailHeight);
+        } catch (const std::exception&) {
+            break;
+        }
+        // A file the decoder cannot read would only fail the making later; it is refused now,
+        // by name, and the other files are still added.
+        if (thumbnail.isNull()) {
+            refused << QDir::toNativeSeparators(path);
+            continue;
+        }
         const int row = list.InsertRow(list.GetRowCount(All), path);
         if (row < 0 || list.GetRowCount(All) == 0) {
             ShowMessage(kUnsupportedImageText, kErrorCaption, MessageIcon::Error);
@@ -302,20 +360,14 @@ void CVeloraDlg::AddPictures(const QStringList& paths) {
         }
         list.SetCellText(row, 1, kNewRowExposition);
         list.SetCellText(row, 2, kNewRowTransition);
-        try {
-            // A picture the decoder cannot read keeps its row, without a thumbnail: the Make
-            // command only asks that the file exists.
-            const QPixmap thumbnail = MakeThumbnail(path, kThumbnailWidth, kThumbnailHeight);
-            if (!thumbnail.isNull()) list.SetCellImage(row, 0, thumbnails_->Add(thumbnail));
-        } catch (const std::exception&) {
-            list.DeleteRows(Selected);
-            break;
-        }
+        list.SetCellImage(row, 0, thumbnails_->Add(thumbnail));
         list.clearSelection();
         list.SetRowStates(row, Selected | Focused);
         list.scrollToItem(list.topLevelItem(row));
     }
     list.viewport()->update();
+    if (!refused.isEmpty())
+        ShowMessage(QString(kUnreadablePicturesText) + "\n" + refused.join('\n'), kErrorCaption, MessageIcon::Error);
 }
 
 void CVeloraDlg::OnRemove() {
@@ -354,6 +406,11 @@ void CVeloraDlg::OnChooseMusic() {
     if (path.isEmpty()) return;
     musicPath_ = path.toStdString();
     controls_.musicPath->setText(path);
+}
+
+void CVeloraDlg::OnClearMusic() {
+    musicPath_.clear();
+    controls_.musicPath->clear();
 }
 
 void CVeloraDlg::OnChooseOutputFolder() {
@@ -402,6 +459,10 @@ void CVeloraDlg::StartWorker(int (*run)(WorkerContext&)) {
 
 void CVeloraDlg::OnMake() {
     if (WorkerActive()) return;
+    if (controls_.slideList->GetRowCount(All) < 1) {
+        ShowMessage(kNoSlidesText, kInfoCaption, MessageIcon::Information);
+        return;
+    }
     if (!BuildJob()) return;
     coreRuns_.Clear();
     busy_ = 1;
@@ -409,7 +470,11 @@ void CVeloraDlg::OnMake() {
 }
 
 void CVeloraDlg::OnPreview() {
-    if (WorkerActive() || controls_.slideList->GetRowCount(All) < 1) return;
+    if (WorkerActive()) return;
+    if (controls_.slideList->GetRowCount(All) < 1) {
+        ShowMessage(kNoSlidesText, kInfoCaption, MessageIcon::Information);
+        return;
+    }
     stage_ = kStagePreview;
     if (!BuildJob()) {
         // Nothing runs, so the close box must close the window again.
@@ -421,6 +486,7 @@ void CVeloraDlg::OnPreview() {
 }
 
 void CVeloraDlg::OnExit() {
+    if (!MaybeSaveChanges()) return;
     GeneralOptions general{};
     CopyGeneralOptions(&general);
     general.autoOpen = controls_.openOutputFolder->isChecked() ? 1 : 0;
@@ -432,7 +498,162 @@ void CVeloraDlg::OnExit() {
     selections.vol = controls_.volume->value();
     SaveSlideShowOptions(selections);
     SaveShowStyleOptions(controls_.showStyle->Choices());
+    SaveLastProjectPath(projectPath_);
     accept();
+}
+
+Project CVeloraDlg::CurrentProject() const {
+    Project project;
+    const CReportCtrl& list = *controls_.slideList;
+    for (int row = 0; row < list.GetRowCount(All); ++row)
+        project.slides.push_back({list.GetCellText(row, 0).toStdString(), list.GetCellText(row, 1).toStdString(),
+                                  list.GetCellText(row, 2).toStdString(), list.GetCellText(row, 3).toStdString()});
+    project.musicPath = controls_.musicPath->text().toStdString();
+    project.choices = NamedChoicesOf(model_);
+    // The slider, which a drag moves ahead of the model.
+    for (auto& [word, text] : project.choices)
+        if (word == kVolumeWord) text = std::to_string(controls_.volume->value());
+    project.unknownHeaderLines = unknownHeaderLines_;
+    return project;
+}
+
+std::string CVeloraDlg::ProjectText() const {
+    const std::string folder =
+        projectPath_.empty() ? std::string() : std::filesystem::path(projectPath_).parent_path().string();
+    return FormatProjectText(CurrentProject(), folder);
+}
+
+bool CVeloraDlg::ProjectModified() const {
+    // An untitled window with neither slides nor music holds nothing worth keeping.
+    if (projectPath_.empty() && controls_.slideList->GetRowCount(All) == 0 && controls_.musicPath->text().isEmpty())
+        return false;
+    return ProjectText() != savedProjectText_;
+}
+
+void CVeloraDlg::ShowProjectState() {
+    const QString program = QString::fromUtf8(options_.productName) + ' ' + QString::fromUtf8(options_.version);
+    const bool modified = ProjectModified();
+    if (projectPath_.empty() && !modified) {
+        setWindowTitle(program);
+        return;
+    }
+    const QString name = projectPath_.empty() ? QString(kUntitledProjectName)
+                                              : QFileInfo(QString::fromStdString(projectPath_)).completeBaseName();
+    setWindowTitle(name + (modified ? "*" : "") + " - " + program);
+}
+
+bool CVeloraDlg::MaybeSaveChanges() {
+    if (!ProjectModified()) return true;
+    SaveAnswer answer = SaveAnswer::Cancel;
+    if (environment_.askToSave) {
+        answer = environment_.askToSave(kUnsavedChangesText);
+    } else {
+        const auto button = QMessageBox::question(this, windowTitle(), kUnsavedChangesText,
+                                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                                  QMessageBox::Save);
+        answer = button == QMessageBox::Save      ? SaveAnswer::Save
+                 : button == QMessageBox::Discard ? SaveAnswer::Discard
+                                                  : SaveAnswer::Cancel;
+    }
+    if (answer == SaveAnswer::Save) return OnSaveProject();
+    return answer == SaveAnswer::Discard;
+}
+
+void CVeloraDlg::OnOpenProject() {
+    if (WorkerActive() || !MaybeSaveChanges()) return;
+    const QString start = projectPath_.empty() ? QString() : QFileInfo(QString::fromStdString(projectPath_)).path();
+    const QString path = Chooser().ChooseProjectToOpen(this, start);
+    if (!path.isEmpty()) OpenProject(path.toStdString());
+}
+
+bool CVeloraDlg::OnSaveProject() {
+    if (projectPath_.empty()) return OnSaveProjectAs();
+    return SaveProjectTo(projectPath_);
+}
+
+bool CVeloraDlg::OnSaveProjectAs() {
+    const QString start = projectPath_.empty() ? QString(kUntitledProjectName) + kProjectExtension
+                                               : QString::fromStdString(projectPath_);
+    QString path = Chooser().ChooseProjectToSave(this, start);
+    if (path.isEmpty()) return false;
+    if (QFileInfo(path).suffix().isEmpty()) path += kProjectExtension;
+    return SaveProjectTo(path.toStdString());
+}
+
+bool CVeloraDlg::SaveProjectTo(const std::string& path) {
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
+    const std::string problem = WriteProjectFile(CurrentProject(), absolute);
+    if (!problem.empty()) {
+        ShowMessage(QString::fromStdString("The project was not saved: " + problem), kErrorCaption, MessageIcon::Error);
+        return false;
+    }
+    projectPath_ = absolute;
+    savedProjectText_ = ProjectText();
+    ShowProjectState();
+    return true;
+}
+
+bool CVeloraDlg::OpenProject(const std::string& path) {
+    const ProjectReadResult read = ReadProjectFile(path);
+    if (!read.error.empty()) {
+        ShowMessage(QString::fromStdString("The project can not be opened: " + read.error), kErrorCaption,
+                    MessageIcon::Error);
+        return false;
+    }
+    const Project& project = read.project;
+    CReportCtrl& list = *controls_.slideList;
+    list.DeleteRows(All);
+    thumbnails_ = std::make_shared<CImageList>(QSize(kThumbnailWidth, kThumbnailHeight));
+    list.SetRowImageList(thumbnails_);
+    QStringList unreadable;
+    for (const SlideRow& slide : project.slides) {
+        const QString picture = QString::fromStdString(slide.imageFile);
+        const int row = list.InsertRow(list.GetRowCount(All), picture);
+        if (row < 0) break;
+        list.SetCellText(row, 1, QString::fromStdString(slide.exposition));
+        list.SetCellText(row, 2, QString::fromStdString(slide.transition));
+        list.SetCellText(row, 3, QString::fromStdString(slide.subtitle));
+        // A picture that has gone keeps its row: the user sees it and can remove or replace it.
+        const QPixmap thumbnail = MakeThumbnail(picture, kThumbnailWidth, kThumbnailHeight);
+        if (thumbnail.isNull())
+            unreadable << QDir::toNativeSeparators(picture);
+        else
+            list.SetCellImage(row, 0, thumbnails_->Add(thumbnail));
+    }
+    if (list.GetRowCount(All) > 0) list.SetRowStates(0, Selected | Focused);
+    musicPath_ = project.musicPath;
+    controls_.musicPath->setText(QString::fromStdString(musicPath_));
+
+    QStringList problems;
+    std::map<std::string, std::string> choices(project.choices.begin(), project.choices.end());
+    if (!choices.empty()) {
+        std::optional<int> format = model_.FormatFamily() - 1;
+        if (const auto named = choices.find(kFormatWord); named != choices.end()) {
+            format = FamilyIndexByName(model_, named->second);
+            if (!format) problems << QString::fromStdString("format \"" + named->second + "\" is not an output format");
+            choices.erase(named);
+        }
+        if (format)
+            for (const std::string& problem : ApplyNamedChoices(model_, *format, choices, ""))
+                problems << QString::fromStdString(problem);
+        ShowOptionLists();
+        ShowVolume();
+    }
+
+    std::error_code error;
+    projectPath_ = std::filesystem::absolute(path, error).lexically_normal().string();
+    unknownHeaderLines_ = project.unknownHeaderLines;
+    savedProjectText_ = ProjectText();
+    ShowProjectState();
+
+    if (!unreadable.isEmpty())
+        ShowMessage("These pictures of the project can not be read:\n" + unreadable.join('\n'), kInfoCaption,
+                    MessageIcon::Information);
+    if (!problems.isEmpty())
+        ShowMessage("These output choices of the project could not be used:\n" + problems.join('\n'), kInfoCaption,
+                    MessageIcon::Information);
+    return true;
 }
 
 void CVeloraDlg::OnAbout() {
@@ -479,7 +700,7 @@ void CVeloraDlg::ShowMessage(const QString& text, const QString& caption, Messag
 void CVeloraDlg::EnableEditingControls(bool enable) {
     const MainDialogControls& c = controls_;
     for (QPushButton* button : {c.add, c.up, c.down, c.clear, c.remove, c.settings, c.exit, c.musicBrowse,
-                                c.outputBrowse, c.make, c.preview})
+                                c.musicClear, c.outputBrowse, c.make, c.preview, c.openProject})
         button->setEnabled(enable);
 }
 
@@ -492,7 +713,7 @@ void CVeloraDlg::WaitForWorker() {
 }
 
 void CVeloraDlg::reject() {
-    if (WorkerActive()) return;
+    if (WorkerActive() || !MaybeSaveChanges()) return;
     QDialog::reject();
 }
 
@@ -518,7 +739,7 @@ void CVeloraDlg::keyPressEvent(QKeyEvent* event) {
         if (button->isEnabled()) button->click();
         return;
     }
-    if (WorkerActive()) return;
+    if (WorkerActive() || !MaybeSaveChanges()) return;
     QDialog::accept();
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "COMMON/CEncoderCntl.h"
 #include "settings/Options.h"
@@ -28,6 +29,10 @@ namespace velora {
 
 class CImageList;
 class QtWorkerWindow;
+struct Project;
+
+// What the user answers when unsaved changes would be lost.
+enum class SaveAnswer { Save, Discard, Cancel };
 
 // What the window needs from outside; tests replace any of it. Null or empty means the real one.
 struct DialogEnvironment {
@@ -35,6 +40,8 @@ struct DialogEnvironment {
     FileChooser* chooser = nullptr;               // the file and folder dialogs
     // Message boxes owned by the window, the workers' included; returns when answered.
     std::function<void(const QString& text, const QString& caption, MessageIcon icon)> showMessage;
+    // "Save the changes?" before unsaved changes would be lost; null: a message box asks.
+    std::function<SaveAnswer(const QString& text)> askToSave;
     platform::ProcessRunner* processes = nullptr;  // runs the conversion core
     WorkerPlatform worker;                         // timeouts, shutdown, shell open, player
 };
@@ -43,6 +50,11 @@ struct DialogEnvironment {
 extern const char* const kPictureFilter;
 extern const char* const kMusicFilter;
 constexpr const char* kUnsupportedImageText = "There is a unsupported image file.";
+// Followed by the refused files, one a line.
+constexpr const char* kUnreadablePicturesText = "These files are not pictures that can be read; they were not added:";
+constexpr const char* kUnsavedChangesText = "The project has unsaved changes. Save them first?";
+constexpr const char* kUntitledProjectName = "Untitled";
+constexpr const char* kNoSlidesText = "There are no slides yet. Add pictures to the list first.";
 constexpr const char* kRestartProblemText = "We encounter a problem! Please restart it to try again.";
 constexpr const char* kSelectOutputFolderTitle = "Select output folder";
 constexpr const char* kSlideColumns = "Image File, 250;Exposition, 70; Transition, 65;Subtitle, 150";
@@ -64,6 +76,10 @@ public:
     int Stage() const { return stage_; }
     const std::string& OutputFolder() const { return outputFolder_; }
     const std::string& MusicPath() const { return musicPath_; }
+    // The open project's file; empty before one was opened or saved.
+    const std::string& ProjectPath() const { return projectPath_; }
+    // Whether the show differs from the project as last opened or saved.
+    bool ProjectModified() const;
     // True from the start of a making or preview until its worker thread has ended.
     bool WorkerActive() const { return stage_ != kStageIdle || workerAlive_; }
     // For tests that play a worker's part.
@@ -80,6 +96,7 @@ public:
     void OnDown();
     void OnSettings();
     void OnChooseMusic();
+    void OnClearMusic();
     void OnChooseOutputFolder();
     void OnFamilyChanged(int index);
     void OnVideoCodecChanged(int index);
@@ -88,6 +105,13 @@ public:
     void OnMake();
     void OnPreview();
     void OnExit();
+    // The project commands; Open asks to save unsaved changes first. Save without a file runs
+    // Save As. The saves return whether the project was written.
+    void OnOpenProject();
+    bool OnSaveProject();
+    bool OnSaveProjectAs();
+    // Replaces the show with the project in path; false (with a message) when it cannot be read.
+    bool OpenProject(const std::string& path);
     void OnAbout();
     void ShowListMenu(const QPoint& globalPosition);
     void ShowHelpMenu(const QPoint& globalPosition);
@@ -123,6 +147,12 @@ private:
     std::string HelpFilePath() const;
     int ShellOpen(const std::string& target) const;
     FileChooser& Chooser();
+    Project CurrentProject() const;
+    std::string ProjectText() const;
+    bool SaveProjectTo(const std::string& path);
+    // Asks about unsaved changes; false when the user cancelled (or the save failed).
+    bool MaybeSaveChanges();
+    void ShowProjectState();
 
     DialogEnvironment environment_;
     MainDialogControls controls_;
@@ -132,6 +162,9 @@ private:
     std::shared_ptr<CImageList> thumbnails_;
     std::string musicPath_;
     std::string outputFolder_;
+    std::string projectPath_;
+    std::string savedProjectText_;   // the project as last opened or saved
+    std::vector<std::string> unknownHeaderLines_;   // kept for the next save
 
     MakeJob job_{};
     CoreComplaints coreRuns_{platform::SystemProcesses()};

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "job/MakingWorker.h"
 #include "ui/CReportCtrl.h"
 #include "ui/CSlideSetDlg.h"
 #include "ui/CTextProgressCtrl.h"
@@ -81,9 +82,10 @@ protected:
         dialog.Controls().shutdown->setChecked(false);
     }
 
+    // A message that begins with text (the finish message goes on with the video's path).
     bool MessageShown(const QString& text) const {
         for (const testing::ShownMessage& message : messages_)
-            if (message.text == text) return true;
+            if (message.text.startsWith(text)) return true;
         return false;
     }
 };
@@ -118,6 +120,11 @@ TEST_F(MakingFromTheWindowTest, MakeRunsTheConversionCoreAndReportsTheFinish) {
     ASSERT_EQ(outputs.size(), 1u) << "the work folder is removed after a success";
     EXPECT_EQ(outputs[0].extension(), ".mp4");
     EXPECT_GT(fs::file_size(outputs[0]), 0u);
+    // The finish message names the video's path.
+    const std::string finish = messages_.back().text.toStdString();
+    const std::string prefix = MakingFinishedMessage("");
+    ASSERT_EQ(finish.rfind(prefix, 0), 0u) << finish;
+    EXPECT_EQ(fs::path(finish.substr(prefix.size())).lexically_normal(), outputs[0].lexically_normal());
     const std::string probe = Probe(outputs[0].string());
     EXPECT_NE(probe.find("width=192"), std::string::npos) << probe;
     EXPECT_NE(probe.find("height=144"), std::string::npos) << probe;

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <cstdlib>
@@ -109,6 +110,10 @@ TEST_F(MainWindowLayoutTest, EveryControlCarriesItsIdentifierAndCaption) {
         {1073, "QLabel", "Vol:100%"},
         {1094, "QComboBox", nullptr},
         {1095, "QSlider", nullptr},
+        {1100, "QPushButton", ""},   // clears the music
+        {1101, "QPushButton", "Open Project..."},
+        {1102, "QPushButton", "Save Project"},
+        {1103, "QPushButton", "Save Project As..."},
     };
     for (const Expected& control : controls) {
         SCOPED_TRACE(control.id);
@@ -129,7 +134,7 @@ TEST_F(MainWindowLayoutTest, EveryControlCarriesItsIdentifierAndCaption) {
     EXPECT_EQ(dialog.findChild<QGroupBox*>("AudioFormatGroup")->title(), "Audio Format");
     QStringList labels;
     for (QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
-    for (const char* caption : {"Backgroud Muisc", "Output Directory", "Output Format", "Codec:", " Frame Rate:",
+    for (const char* caption : {"Background Music", "Output Directory", "Output Format", "Codec:", " Frame Rate:",
                                 "Channels:", " Bitrate:", "Sample Rate:", " Width/Height:", " Aspect:"})
         EXPECT_TRUE(labels.contains(caption)) << caption;
     EXPECT_EQ(labels.count("Codec:"), 2);
@@ -245,18 +250,103 @@ TEST_F(SlideListCommandsTest, AddRemoveAndAddAgainKeepEachRowsThumbnail) {
     EXPECT_EQ(list.GetRowCount(All), 0);
 }
 
-TEST_F(SlideListCommandsTest, UnreadablePictureGetsARowWithoutThumbnail) {
+TEST_F(SlideListCommandsTest, AnUnreadablePictureIsRefusedByNameAndTheOthersAreAdded) {
     CVeloraDlg dialog(Environment());
+    dialog.show();
     CReportCtrl& list = *dialog.Controls().slideList;
     const std::string notAPicture = (folder_ / "notes.jpg").string();
     std::ofstream(notAPicture) << "not a picture";
-    chooser_.pictures = {QString::fromStdString(notAPicture), Picture("red.png", Qt::red)};
+    chooser_.pictures = {QString::fromStdString(notAPicture), Picture("red.png", Qt::red), Picture("blue.png", Qt::blue)};
     dialog.OnAdd();
     ASSERT_EQ(list.GetRowCount(All), 2);
-    EXPECT_EQ(list.GetCellImage(0, 0), -1);
-    EXPECT_EQ(list.GetCellText(0, 1), "4");
-    EXPECT_EQ(ThumbnailColor(dialog, 1), QColor(Qt::red));
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(list.GetCellText(0, 0), chooser_.pictures[1]);
+    EXPECT_EQ(ThumbnailColor(dialog, 0), QColor(Qt::red));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].text.contains(QString::fromStdString(notAPicture))) << messages_[0].text.toStdString();
+    EXPECT_EQ(messages_[0].icon, MessageIcon::Error);
+    // Every row keeps a thumbnail's height.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (int row = 0; row < 2; ++row)
+        EXPECT_GE(list.visualItemRect(list.topLevelItem(row)).height(), kThumbnailHeight) << row;
+}
+
+TEST_F(SlideListCommandsTest, RowsWithoutAThumbnailAreAsHighAsRowsWithOne) {
+    // A row whose picture went missing (an opened project's, say) has no thumbnail; as the
+    // first row it must not squash the others.
+    CVeloraDlg dialog(Environment());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    CReportCtrl& list = *dialog.Controls().slideList;
+    list.InsertRow(0, "/gone/picture.png");
+    chooser_.pictures = {Picture("red.png", Qt::red)};
+    dialog.OnAdd();
+    ASSERT_EQ(list.GetRowCount(All), 2);
+    const int withoutThumbnail = list.visualItemRect(list.topLevelItem(0)).height();
+    const int withThumbnail = list.visualItemRect(list.topLevelItem(1)).height();
+    EXPECT_GE(withThumbnail, kThumbnailHeight);
+    EXPECT_EQ(withoutThumbnail, withThumbnail);
+}
+
+TEST_F(SlideListCommandsTest, DeleteKeyRemovesTheSelectedSlides) {
+    CVeloraDlg dialog(Environment());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    CReportCtrl& list = *dialog.Controls().slideList;
+    chooser_.pictures = {Picture("a.png", Qt::red), Picture("b.png", Qt::green), Picture("c.png", Qt::blue)};
+    dialog.OnAdd();
+    list.clearSelection();
+    list.SetRowStates(0, Selected);
+    list.SetRowStates(2, Selected);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Delete);
+    ASSERT_EQ(list.GetRowCount(All), 1);
+    EXPECT_EQ(list.GetCellText(0, 0), chooser_.pictures[1]);
+
+    // Not while a making runs: Remove is off then.
+    dialog.Controls().remove->setEnabled(false);
+    list.SetRowStates(0, Selected);
+    QTest::keyClick(&list, Qt::Key_Delete);
+    EXPECT_EQ(list.GetRowCount(All), 1);
+}
+
+TEST_F(SlideListCommandsTest, MakeAndPreviewWithoutSlidesSaySo) {
+    CVeloraDlg dialog(Environment());
+    for (QPushButton* button : {dialog.Controls().make, dialog.Controls().preview}) {
+        messages_.clear();
+        button->click();
+        ASSERT_EQ(messages_.size(), 1u) << Text(button).toStdString();
+        EXPECT_EQ(messages_[0].text, kNoSlidesText);
+        EXPECT_FALSE(dialog.WorkerActive());
+        EXPECT_EQ(dialog.Stage(), 0);
+    }
+}
+
+TEST_F(SlideListCommandsTest, SettingsOnThreeRowsChangingOnlyTheExpositionKeepsEachSubtitle) {
+    CVeloraDlg dialog(Environment());
+    CReportCtrl& list = *dialog.Controls().slideList;
+    chooser_.pictures = {Picture("a.png", Qt::red), Picture("b.png", Qt::green), Picture("c.png", Qt::blue)};
+    dialog.OnAdd();
+    const QString subtitles[] = {"Morning", "Noon", "Night"};
+    for (int row = 0; row < 3; ++row) {
+        list.SetCellText(row, 3, subtitles[row]);
+        list.SetRowStates(row, Selected);
+    }
+    bool seen = false;
+    AnswerNextModal<CSlideSetDlg>(
+        [](CSlideSetDlg& settings) {
+            EXPECT_EQ(settings.SubtitleEdit()->text(), "");   // the rows differ
+            EXPECT_EQ(settings.ExpositionEdit()->text(), "4");  // the rows share it
+            settings.ExpositionArrow(true)->click();
+            settings.accept();
+        },
+        &seen);
+    dialog.Controls().settings->click();
+    ASSERT_TRUE(seen);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(list.GetCellText(row, 1), "5");
+        EXPECT_EQ(list.GetCellText(row, 2), "1");
+        EXPECT_EQ(list.GetCellText(row, 3), subtitles[row]);
+    }
 }
 
 TEST_F(SlideListCommandsTest, ARowThatCannotBeInsertedStopsAddingWithAnError) {
@@ -469,8 +559,13 @@ TEST_F(FolderChoicesTest, MusicIsStoredAndShown) {
     EXPECT_EQ(dialog.MusicPath(), "/music/waves.mp3");
     EXPECT_EQ(dialog.Controls().musicPath->text(), "/music/waves.mp3");
     chooser_.music = "";
-    dialog.OnChooseMusic();   // cancelled: there is no way to clear the music
+    dialog.OnChooseMusic();   // cancelled: the music stays
     EXPECT_EQ(dialog.MusicPath(), "/music/waves.mp3");
+
+    // The clear button beside it takes the music out, for the next making too.
+    dialog.Controls().musicClear->click();
+    EXPECT_EQ(dialog.MusicPath(), "");
+    EXPECT_EQ(dialog.Controls().musicPath->text(), "");
 }
 
 TEST(QtNameFiltersTest, ClassicFiltersBecomeQtFilters) {

@@ -32,4 +32,16 @@ QString FileChooser::ChooseFolder(QWidget* parent, const QString& title, const Q
     return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
 }
 
+namespace {
+constexpr const char* kProjectFilter = "Velora projects (*.velora);;All Files (*)";
+}
+
+QString FileChooser::ChooseProjectToOpen(QWidget* parent, const QString& start) {
+    return QFileDialog::getOpenFileName(parent, "Open Project", start, kProjectFilter);
+}
+
+QString FileChooser::ChooseProjectToSave(QWidget* parent, const QString& start) {
+    return QFileDialog::getSaveFileName(parent, "Save Project As", start, kProjectFilter);
+}
+
 }  // namespace velora

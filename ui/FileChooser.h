@@ -23,6 +23,10 @@ public:
     virtual QString ChooseMusic(QWidget* parent, const QString& classicFilter);
     // A folder, starting at `start`; empty when the user cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& start);
+    // A project file to open, or the name to save one under (starting at `start`); empty when
+    // the user cancelled.
+    virtual QString ChooseProjectToOpen(QWidget* parent, const QString& start);
+    virtual QString ChooseProjectToSave(QWidget* parent, const QString& start);
 };
 
 }  // namespace velora

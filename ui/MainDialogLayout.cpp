@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -121,15 +122,19 @@ void PlaceLists(QDialog& dialog, QGridLayout& grid, const ListPlace* begin, cons
     grid.setColumnStretch(3, 1);
 }
 
-QHBoxLayout* PathRow(QDialog& dialog, const char* caption, QLineEdit* box, QPushButton* browse) {
+QHBoxLayout* PathRow(QDialog& dialog, const char* caption, QLineEdit* box, QPushButton* browse,
+                     QPushButton* clear = nullptr) {
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(caption, &dialog);
     label->setMinimumWidth(110);
     row->addWidget(label);
     row->addWidget(box, 1);
-    browse->setMinimumWidth(0);
-    browse->setFixedWidth(32);
-    row->addWidget(browse);
+    for (QPushButton* button : {browse, clear}) {
+        if (!button) continue;
+        button->setMinimumWidth(0);
+        button->setFixedWidth(32);
+        row->addWidget(button);
+    }
     return row;
 }
 
@@ -168,6 +173,11 @@ MainDialogControls BuildMainDialog(QDialog& dialog) {
 
     c.musicPath = MakePathBox(dialog, kIdMusicPath);
     c.musicBrowse = MakeButton(dialog, kIdMusicBrowse, "...");
+    // The music, once chosen, can be taken out again.
+    c.musicClear = MakeButton(dialog, kIdMusicClear, "");
+    c.musicClear->setIcon(dialog.style()->standardIcon(QStyle::SP_LineEditClearButton));
+    c.musicClear->setToolTip("No background music");
+    c.musicClear->setAccessibleName("Clear background music");
     c.outputFolder = MakePathBox(dialog, kIdOutputFolder);
     c.outputBrowse = MakeButton(dialog, kIdOutputBrowse, "...");
 
@@ -232,11 +242,23 @@ MainDialogControls BuildMainDialog(QDialog& dialog) {
     commands->addWidget(c.about);
     commands->addWidget(c.exit);
 
+    // A show can be kept as a project file and opened again later.
+    c.openProject = MakeButton(dialog, kIdOpenProject, "Open Project...");
+    c.saveProject = MakeButton(dialog, kIdSaveProject, "Save Project");
+    c.saveProjectAs = MakeButton(dialog, kIdSaveProjectAs, "Save Project As...");
+    c.openProject->setToolTip("Open a saved slideshow project (Ctrl+O)");
+    c.saveProject->setToolTip("Save the slides, the music and the output choices (Ctrl+S)");
+    c.saveProjectAs->setToolTip("Save the project under another name (Ctrl+Shift+S)");
+    auto* projectRow = new QHBoxLayout;
+    for (QPushButton* button : {c.openProject, c.saveProject, c.saveProjectAs}) projectRow->addWidget(button);
+    projectRow->addStretch(1);
+
     auto* page = new QVBoxLayout(&dialog);
     page->setContentsMargins(12, 12, 12, 12);
     page->setSpacing(8);
+    page->addLayout(projectRow);
     page->addLayout(listRow, 1);
-    page->addLayout(PathRow(dialog, "Backgroud Muisc", c.musicPath, c.musicBrowse));
+    page->addLayout(PathRow(dialog, "Background Music", c.musicPath, c.musicBrowse, c.musicClear));
     page->addLayout(PathRow(dialog, "Output Directory", c.outputFolder, c.outputBrowse));
     page->addLayout(formatRow);
     page->addLayout(groups);

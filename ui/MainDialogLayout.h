@@ -1,4 +1,5 @@
-// The main window's controls and how they are laid out: the slide list with its buttons, the
+// The main window's controls and how they are laid out: the project buttons, the slide list
+// with its buttons, the
 // music and output folder rows, the "Video Format" and "Audio Format" groups, the progress bar,
 // the finishing check boxes and the command buttons, plus the list's context menu and the help
 // menu. Every control that has a dialog identifier carries it, in decimal, as its object name
@@ -51,6 +52,10 @@ enum ControlId : int {
     kIdExit = 1029,
     kIdVolumeLabel = 1073,
     kIdVolume = 1095,
+    kIdMusicClear = 1100,
+    kIdOpenProject = 1101,
+    kIdSaveProject = 1102,
+    kIdSaveProjectAs = 1103,
 };
 
 // Menu command identifiers.
@@ -72,6 +77,7 @@ struct MainDialogControls {
     CReportCtrl* slideList = nullptr;
     QLineEdit* musicPath = nullptr;
     QPushButton* musicBrowse = nullptr;
+    QPushButton* musicClear = nullptr;   // empties the music box
     QLineEdit* outputFolder = nullptr;
     QPushButton* outputBrowse = nullptr;
     CTextProgressCtrl* progress = nullptr;
@@ -88,6 +94,9 @@ struct MainDialogControls {
     QPushButton* help = nullptr;
     QPushButton* about = nullptr;
     QPushButton* exit = nullptr;
+    QPushButton* openProject = nullptr;
+    QPushButton* saveProject = nullptr;
+    QPushButton* saveProjectAs = nullptr;
     QComboBox* lists[kOptionListCount] = {};  // indexed by OptionList
     QLabel* volumeLabel = nullptr;
     QSlider* volume = nullptr;

@@ -44,7 +44,19 @@ public:
         return folder;
     }
 
+    QString ChooseProjectToOpen(QWidget*, const QString& start) override {
+        projectStart = start;
+        return projectToOpen;
+    }
+    QString ChooseProjectToSave(QWidget*, const QString& start) override {
+        projectStart = start;
+        ++saveDialogs;
+        return projectToSave;
+    }
+
     QStringList pictures;   // what the next Add "chooses"
+    QString projectToOpen, projectToSave, projectStart;
+    int saveDialogs = 0;
     QString music;
     QString folder;
     QString pictureFilter, musicFilter, folderTitle, folderStart;
@@ -102,6 +114,8 @@ protected:
     fs::path optionFile_;
     ScriptedChooser chooser_;
     std::vector<ShownMessage> messages_;   // written on the GUI thread only
+    int saveQuestions_ = 0;                 // "save the changes?" asked
+    SaveAnswer saveAnswer_ = SaveAnswer::Discard;
     std::vector<std::string> opened_;      // shell "open" targets
     NoTimeouts timeouts_;
     CountingShutdown shutdown_;

@@ -1,4 +1,4 @@
-#include "app/SlidesFile.h"
+#include "model/SlidesFile.h"
 
 #include <filesystem>
 #include <fstream>
