@@ -58,4 +58,9 @@ std::string CEncoderCntl::LastError() const {
     return ffmpeg ? ffmpeg->lastError() : std::string();
 }
 
+bool CEncoderCntl::CoreFailed() const {
+    const CFFmpegEncoder* ffmpeg = ffmpegEncoder();
+    return ffmpeg && ffmpeg->coreFailed();
+}
+
 }  // namespace velora

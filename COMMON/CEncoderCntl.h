@@ -32,6 +32,8 @@ public:
     CFFmpegEncoder* ffmpegEncoder() const;
     // The user's message from the last failed script step; empty when there is none.
     std::string LastError() const;
+    // True when the last pass failed because the conversion core failed.
+    bool CoreFailed() const;
 
     CEncoderBase* encoder = nullptr;
     int32_t encoderKind = 0;

@@ -41,6 +41,9 @@ public:
     // The message for the user from the last failed script step (for instance a folder of the
     // user's that stands where the work folder has to go); empty when there is none.
     const std::string& lastError() const { return lastError_; }
+    // True when the last pass failed because the conversion core could not be started or did
+    // not exit with 0 (its complaint is in its log); cleared when a new making starts.
+    bool coreFailed() const { return coreFailed_; }
 
     // Events of a piped run.
     static constexpr int kConverterFinished = 1;
@@ -60,11 +63,13 @@ public:
 
 private:
     std::string ScriptPath() const;
-    void Run();
+    // Runs the core over arguments; false (and coreFailed) when it did not do its work.
+    bool Run();
 
     platform::ProcessRunner& processes_;
     OutputNumberDraw numbers_;
     std::string lastError_;
+    bool coreFailed_ = false;
 };
 
 }  // namespace velora

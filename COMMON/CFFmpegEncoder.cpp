@@ -26,11 +26,15 @@ CFFmpegEncoder::CFFmpegEncoder(platform::ProcessRunner& processes, OutputNumberD
 
 std::string CFFmpegEncoder::ScriptPath() const { return workFolder + kPathSeparator + kScriptName; }
 
-void CFFmpegEncoder::Run() { RunConversionCore(processes_, programFolder, arguments, workFolder); }
+bool CFFmpegEncoder::Run() {
+    coreFailed_ = !CoreRunSucceeded(RunConversionCore(processes_, programFolder, arguments, workFolder));
+    return !coreFailed_;
+}
 
 int CFFmpegEncoder::WriteImageScript(MakeJob* job) {
     if (!job) return 0;
     lastError_.clear();
+    coreFailed_ = false;
     return velora::WriteImageScript(*job, programFolder, workFolder, &lastError_);
 }
 
@@ -61,8 +65,9 @@ int CFFmpegEncoder::RunFramePass(MakeJob* job) {
     DebugLogWrite(ConversionCorePath(programFolder));
     DebugLogWrite(FromFirstInput(arguments));
     DebugLogWrite("\n");
-    Run();
-    return 1;
+    // A frame pass that stopped part way leaves the later slides without frames; the final
+    // encode would show them black and call the video made.
+    return Run() ? 1 : 0;
 }
 
 int CFFmpegEncoder::RunFinalEncode(MakeJob* job) {
@@ -88,8 +93,7 @@ int CFFmpegEncoder::RunFinalEncode(MakeJob* job) {
 
     DebugLogWrite(ConversionCorePath(programFolder));
     if (!AppendFamilyArguments(job)) return 0;
-    Run();
-    return 1;
+    return Run() ? 1 : 0;
 }
 
 int CFFmpegEncoder::AppendFamilyArguments(MakeJob* job) {

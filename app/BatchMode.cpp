@@ -134,6 +134,10 @@ private:
     void ReportCoreComplaint() {
         if (!coreRuns_.First().empty()) err_ << "The conversion core reported: " << coreRuns_.First() << '\n';
     }
+    // A picture shown only in part is named, whatever the making's outcome.
+    void ReportCoreWarnings() {
+        for (const std::string& warning : coreRuns_.Warnings()) err_ << "The conversion core warned: " << warning << '\n';
+    }
 
     const BatchEnvironment& environment_;
     std::ostream& out_;
@@ -177,6 +181,7 @@ int BatchRun::Make(bool openOutputFolder) {
     });
     worker.join();
 
+    ReportCoreWarnings();
     if (made) {
         out_ << job_.outputPath << '\n';
         return kBatchSucceeded;
@@ -199,6 +204,7 @@ int BatchRun::MakeFramesOnly() {
     const int slideCount = job_.slideCount;
     err_ << kPreparingImageText << '\n';
     const bool prepared = encoder_.PrepareFrames(&job_);
+    ReportCoreWarnings();
     if (!prepared && !encoder_.LastError().empty()) {
         err_ << encoder_.LastError() << '\n';
         return kBatchMakingFailed;

@@ -38,6 +38,12 @@ bool ReportBlockedWorkFolder(WorkerContext& context) {
     return true;
 }
 
+bool ReportFailedCore(WorkerContext& context) {
+    if (!context.encoder.CoreFailed()) return false;
+    context.window.ShowMessage(kBuildFailedText, kErrorCaption, MessageIcon::Error);
+    return true;
+}
+
 int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     MakeJob& job = context.job;
     // The final encode completes outputPath to the output file, so the folders are taken first.
@@ -49,13 +55,14 @@ int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     animation.Start(context.window, context.busy, context.stage, context.animationPeriod);
 
     if (!context.encoder.PrepareFrames(&job)) {
-        ReportBlockedWorkFolder(context);
+        if (!ReportBlockedWorkFolder(context)) ReportFailedCore(context);
         context.stage = kStageIdle;
         return 0;
     }
     context.stage = kStageMaking;
     if (!context.encoder.MakeVideo(&job)) {
         RemovePartialOutput(job.outputPath);
+        ReportFailedCore(context);
         context.stage = kStageIdle;
         return 0;
     }

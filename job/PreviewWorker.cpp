@@ -23,7 +23,7 @@ int RunPreviewWorker(WorkerContext& context) {
 
     int played = 0;
     if (!context.encoder.PrepareFrames(&job)) {
-        ReportBlockedWorkFolder(context);
+        if (!ReportBlockedWorkFolder(context)) ReportFailedCore(context);
     } else if (context.encoder.PreparePreview(&job)) {
         platform::ProcessRequest player;
         player.program = context.programFolder + kPlayerName;
