@@ -63,4 +63,12 @@ bool CEncoderCntl::CoreFailed() const {
     return ffmpeg && ffmpeg->coreFailed();
 }
 
+void CEncoderCntl::DiscardOutput() {
+    if (CFFmpegEncoder* ffmpeg = ffmpegEncoder()) ffmpeg->DiscardOutput();
+}
+
+void CEncoderCntl::KeepOutput() {
+    if (CFFmpegEncoder* ffmpeg = ffmpegEncoder()) ffmpeg->KeepOutput();
+}
+
 }  // namespace velora

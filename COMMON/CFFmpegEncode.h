@@ -8,6 +8,7 @@
 #include "COMMON/CEncoderBase.h"
 #include "COMMON/EncoderInit.h"
 #include "COMMON/OutputNumber.h"
+#include "COMMON/OutputReservation.h"
 #include "platform/Process.h"
 
 namespace velora {
@@ -45,6 +46,11 @@ public:
     // not exit with 0 (its complaint is in its log); cleared when a new making starts.
     bool coreFailed() const { return coreFailed_; }
 
+    // The output file (and Flash page) reserved for the final encode: removed after a failed
+    // making, handed over to the user after a finished one.
+    void DiscardOutput() { reservation_.Discard(); }
+    void KeepOutput() { reservation_.Keep(); }
+
     // Events of a piped run.
     static constexpr int kConverterFinished = 1;
     static constexpr int kConverterFailed = 2;
@@ -65,11 +71,14 @@ private:
     std::string ScriptPath() const;
     // Runs the core over arguments; false (and coreFailed) when it did not do its work.
     bool Run();
+    // Takes a free output number by creating its files; false when none could be taken.
+    bool ReserveOutputNumber(const MakeJob& job);
 
     platform::ProcessRunner& processes_;
     OutputNumberDraw numbers_;
     std::string lastError_;
     bool coreFailed_ = false;
+    OutputReservation reservation_;
 };
 
 }  // namespace velora

@@ -103,11 +103,25 @@ int CFFmpegEncoder::AppendFamilyArguments(MakeJob* job) {
     if (!AppendFamilyCodecArguments(arguments, *job)) return 0;
     // Never write over an existing video or page: the number drawn at the frame pass may have
     // been taken since, or the final encode may run without a frame pass before it.
-    outputNumber = numbers_.KeepOrRedraw(*job, outputNumber);
-    if (OutputNumberTaken(*job, outputNumber)) return 0;
-    if (!AppendOutputArguments(arguments, *job, outputNumber, programFolder)) return 0;
+    if (!ReserveOutputNumber(*job)) return 0;
+    if (!AppendOutputArguments(arguments, *job, outputNumber, programFolder)) {
+        reservation_.Discard();
+        return 0;
+    }
     DebugLogWrite(FromFirstInput(arguments));
     return 1;
+}
+
+bool CFFmpegEncoder::ReserveOutputNumber(const MakeJob& job) {
+    // Another making may take a number between our look and our reservation; a few tries settle
+    // that. A folder that refuses new files fails every try.
+    constexpr int kTries = 16;
+    for (int tries = 0; tries < kTries; ++tries) {
+        outputNumber = numbers_.KeepOrRedraw(job, outputNumber);
+        if (OutputNumberTaken(job, outputNumber)) return false;  // every number is taken
+        if (reservation_.Reserve(job, outputNumber)) return true;
+    }
+    return false;
 }
 
 int CFFmpegEncoder::Initialize(const EncoderInit* init) {

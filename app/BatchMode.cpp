@@ -188,6 +188,8 @@ int BatchRun::Make(bool openOutputFolder) {
     }
     if (window.Messages().empty()) err_ << kBuildFailedText << '\n';
     ReportCoreComplaint();
+    // The work folder was refused (the user's, another making's): there is nothing of ours to point at.
+    if (!encoder_.LastError().empty()) return kBatchMakingFailed;
     const std::string workFolder = WorkFolderOf(jobOutputFolder);
     if (fs::exists(workFolder))
         err_ << "The work folder " << workFolder << " is kept; the conversion core's messages are in "

@@ -44,12 +44,16 @@ bool ReportFailedCore(WorkerContext& context) {
     return true;
 }
 
+WorkFolderRelease::~WorkFolderRelease() { platform::ReleaseWorkFolder(folder); }
+
 int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     MakeJob& job = context.job;
     // The final encode completes outputPath to the output file, so the folders are taken first.
     const std::string jobOutputFolder = job.outputPath;
     const std::string workFolder = WorkFolderOf(jobOutputFolder);
     const std::string outputFolder = context.outputFolder.empty() ? jobOutputFolder : context.outputFolder;
+    // The work folder is this making's until it ends, whatever the outcome.
+    const WorkFolderRelease release{workFolder};
 
     context.stage = kStagePreparingImages;
     animation.Start(context.window, context.busy, context.stage, context.animationPeriod);
@@ -62,6 +66,7 @@ int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     context.stage = kStageMaking;
     if (!context.encoder.MakeVideo(&job)) {
         RemovePartialOutput(job.outputPath);
+        context.encoder.DiscardOutput();
         ReportFailedCore(context);
         context.stage = kStageIdle;
         return 0;
@@ -73,9 +78,11 @@ int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
 
     if (!OutputFileIsUsable(job.outputPath)) {
         RemovePartialOutput(job.outputPath);
+        context.encoder.DiscardOutput();
         context.window.ShowMessage(kBuildFailedText, kErrorCaption, MessageIcon::Error);
         return 0;
     }
+    context.encoder.KeepOutput();
     context.window.ShowMessage(kMakingFinishedText, kInfoCaption, MessageIcon::Information);
     if (context.window.OpenOutputFolderChecked()) context.platform.ShellOpen(outputFolder);
     platform::DeleteWorkFolder(workFolder);

@@ -39,6 +39,12 @@ bool ReportBlockedWorkFolder(WorkerContext& context);
 // shows "Can not Build Photo SlideShow!" (the window adds the core's complaint). True when it did.
 bool ReportFailedCore(WorkerContext& context);
 
+// Lets other makings have the work folder again when a making or a preview ends.
+struct WorkFolderRelease {
+    std::string folder;
+    ~WorkFolderRelease();
+};
+
 // The making procedure; 1 when the output file was made, else 0.
 int MakingProcedure(WorkerContext& context, ProgressAnimation& animation);
 

@@ -15,6 +15,7 @@ std::string PlayerParameters(const std::string& workFolder) {
 int RunPreviewWorker(WorkerContext& context) {
     MakeJob& job = context.job;
     const std::string workFolder = WorkFolderOf(job.outputPath);
+    const WorkFolderRelease release{workFolder};
 
     context.window.EnableEditingControls(false);
     context.busy = 1;

@@ -26,4 +26,10 @@ std::string BuildPreviewScript(const MakeJob& job, const std::string& programFol
 // folder goes.
 std::string ForeignWorkFolderMessage(const std::string& workFolder);
 
+// The message shown when another making holds the work folder.
+std::string WorkFolderInUseMessage(const std::string& workFolder);
+
+// The message shown when the output folder lies inside an earlier making's work folder.
+std::string InsideWorkFolderMessage(const std::string& outputFolder, const std::string& workFolder);
+
 }  // namespace velora
