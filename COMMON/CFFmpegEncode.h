@@ -39,8 +39,10 @@ public:
     // The stream, codec and output arguments of the final encode, appended to arguments.
     int AppendFamilyArguments(MakeJob* job);
 
-    // The message for the user from the last failed script step (for instance a folder of the
-    // user's that stands where the work folder has to go); empty when there is none.
+    // The message for the user from the last failed step of a making (a folder of the user's
+    // where the work folder has to go, a work folder that cannot be created or is another
+    // making's, no free output name, a Flash page that cannot be written); empty when there is
+    // none. Cleared when a making starts.
     const std::string& lastError() const { return lastError_; }
     // True when the last pass failed because the conversion core could not be started or did
     // not exit with 0 (its complaint is in its log); cleared when a new making starts.

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "COMMON/ArgumentText.h"
@@ -5,6 +7,7 @@
 #include "COMMON/ConversionCoreRunner.h"
 #include "COMMON/DebugLog.h"
 #include "COMMON/FamilyProfiles.h"
+#include "COMMON/FlashPage.h"
 #include "COMMON/OutputArguments.h"
 #include "COMMON/StreamArguments.h"
 #include "script/ScriptWriters.h"
@@ -105,6 +108,8 @@ int CFFmpegEncoder::AppendFamilyArguments(MakeJob* job) {
     // been taken since, or the final encode may run without a frame pass before it.
     if (!ReserveOutputNumber(*job)) return 0;
     if (!AppendOutputArguments(arguments, *job, outputNumber, programFolder)) {
+        if (job->formatFamily == kFlashFamily)
+            lastError_ = "The Flash page " + std::string(job->outputPath) + kFlashPageSuffix + " could not be written.";
         reservation_.Discard();
         return 0;
     }
@@ -116,11 +121,21 @@ bool CFFmpegEncoder::ReserveOutputNumber(const MakeJob& job) {
     // Another making may take a number between our look and our reservation; a few tries settle
     // that. A folder that refuses new files fails every try.
     constexpr int kTries = 16;
+    const char* extension = OutputExtension(job);
+    if (!extension) return false;  // a family without an output file: nothing for the user to fix
     for (int tries = 0; tries < kTries; ++tries) {
         outputNumber = numbers_.KeepOrRedraw(job, outputNumber);
-        if (OutputNumberTaken(job, outputNumber)) return false;  // every number is taken
+        if (OutputNumberTaken(job, outputNumber)) {
+            lastError_ = "Every output name is taken: " + std::string(job.outputPath) + " holds a file for each number from 0 to " +
+                         Decimal(kLargestOutputNumber) + (extension ? std::string(" with the extension ") + extension : "") +
+                         ". Please choose another output folder.";
+            return false;
+        }
         if (reservation_.Reserve(job, outputNumber)) return true;
+        if (reservation_.FailedError() != EEXIST) break;
     }
+    lastError_ = "The output file " + reservation_.FailedPath() +
+                 " could not be created: " + std::strerror(reservation_.FailedError()) + ".";
     return false;
 }
 

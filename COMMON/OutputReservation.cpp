@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "COMMON/FamilyProfiles.h"
@@ -12,11 +13,12 @@ namespace velora {
 
 namespace {
 
-bool CreateExclusively(const std::string& path) {
+// 0 when the file was created, else the errno.
+int CreateExclusively(const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    if (fd < 0) return errno;
     close(fd);
-    return true;
+    return 0;
 }
 
 }  // namespace
@@ -25,14 +27,21 @@ bool OutputReservation::Reserve(const MakeJob& job, int number) {
     // An earlier reservation that nobody settled is forgotten, never removed: it may hold a
     // finished video by now.
     paths_.clear();
+    failedPath_.clear();
+    failedError_ = 0;
     const char* extension = OutputExtension(job);
-    if (!extension) return false;
+    if (!extension) {
+        failedError_ = EINVAL;
+        return false;
+    }
     const std::string base = std::string(job.outputPath) + std::to_string(number);
     std::vector<std::string> wanted = {base + extension};
     if (job.formatFamily == kFlashFamily) wanted.push_back(base + kFlashPageSuffix);
     for (const std::string& path : wanted) {
-        if (!CreateExclusively(path)) {
+        if (const int error = CreateExclusively(path); error != 0) {
             Discard();
+            failedPath_ = path;
+            failedError_ = error;
             return false;
         }
         paths_.push_back(path);

@@ -38,9 +38,15 @@ public:
     void Keep() { paths_.clear(); }
 
     const std::vector<std::string>& Paths() const { return paths_; }
+    // After a failed Reserve: the file that could not be created, and why (errno; EEXIST when
+    // it exists already).
+    const std::string& FailedPath() const { return failedPath_; }
+    int FailedError() const { return failedError_; }
 
 private:
     std::vector<std::string> paths_;
+    std::string failedPath_;
+    int failedError_ = 0;
 };
 
 }  // namespace velora

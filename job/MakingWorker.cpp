@@ -31,7 +31,7 @@ void RemovePartialOutput(const std::string& outputPath) {
         if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), error);
 }
 
-bool ReportBlockedWorkFolder(WorkerContext& context) {
+bool ReportEncoderMessage(WorkerContext& context) {
     const std::string message = context.encoder.LastError();
     if (message.empty()) return false;
     context.window.ShowMessage(message, kErrorCaption, MessageIcon::Error);
@@ -59,7 +59,7 @@ int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     animation.Start(context.window, context.busy, context.stage, context.animationPeriod);
 
     if (!context.encoder.PrepareFrames(&job)) {
-        if (!ReportBlockedWorkFolder(context)) ReportFailedCore(context);
+        if (!ReportEncoderMessage(context)) ReportFailedCore(context);
         context.stage = kStageIdle;
         return 0;
     }
@@ -67,7 +67,7 @@ int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     if (!context.encoder.MakeVideo(&job)) {
         RemovePartialOutput(job.outputPath);
         context.encoder.DiscardOutput();
-        ReportFailedCore(context);
+        if (!ReportEncoderMessage(context)) ReportFailedCore(context);
         context.stage = kStageIdle;
         return 0;
     }

@@ -31,9 +31,10 @@ std::string WorkFolderOf(const std::string& outputFolder);
 // A making has produced something when the output file exists and is not empty.
 bool OutputFileIsUsable(const std::string& path);
 
-// After a failed first pass: when the encoder refused a folder of the user's that stands where
-// the work folder goes, shows the encoder's message (caption "Error"). True when it did.
-bool ReportBlockedWorkFolder(WorkerContext& context);
+// After a failed pass: when the encoder has a message for the user (a folder of the user's
+// where the work folder goes, a work folder it cannot create or another making holds, no free
+// output name, a Flash page it cannot write), shows it (caption "Error"). True when it did.
+bool ReportEncoderMessage(WorkerContext& context);
 
 // After a failed pass: when the conversion core could not be started or did not exit with 0,
 // shows "Can not Build Photo SlideShow!" (the window adds the core's complaint). True when it did.

@@ -24,7 +24,7 @@ int RunPreviewWorker(WorkerContext& context) {
 
     int played = 0;
     if (!context.encoder.PrepareFrames(&job)) {
-        if (!ReportBlockedWorkFolder(context)) ReportFailedCore(context);
+        if (!ReportEncoderMessage(context)) ReportFailedCore(context);
     } else if (context.encoder.PreparePreview(&job)) {
         platform::ProcessRequest player;
         player.program = context.programFolder + kPlayerName;

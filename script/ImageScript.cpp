@@ -122,6 +122,11 @@ std::string ForeignWorkFolderMessage(const std::string& workFolder) {
            "Nothing in it was changed. Please rename or move it, or choose another output folder.";
 }
 
+std::string CannotCreateWorkFolderMessage(const std::string& workFolder, const std::string& outputFolder) {
+    return "The work folder " + workFolder + " could not be created. Please check that the output folder " +
+           outputFolder + " exists and can be written to, or choose another output folder.";
+}
+
 std::string WorkFolderInUseMessage(const std::string& workFolder) {
     return "Another making is using the work folder " + workFolder +
            " right now. Nothing was changed. Please wait until it has finished, or choose another output folder.";
@@ -152,6 +157,7 @@ int WriteImageScript(const MakeJob& job, const std::string& programFolder, std::
         if (error) *error = InsideWorkFolderMessage(job.outputPath, platform::EnclosingWorkFolder(job.outputPath));
         return 0;
     case platform::WorkFolderState::CannotCreate:
+        if (error) *error = CannotCreateWorkFolderMessage(workFolder, job.outputPath);
         return 0;
     }
 

@@ -26,6 +26,9 @@ std::string BuildPreviewScript(const MakeJob& job, const std::string& programFol
 // folder goes.
 std::string ForeignWorkFolderMessage(const std::string& workFolder);
 
+// The message shown when the work folder cannot be created.
+std::string CannotCreateWorkFolderMessage(const std::string& workFolder, const std::string& outputFolder);
+
 // The message shown when another making holds the work folder.
 std::string WorkFolderInUseMessage(const std::string& workFolder);
 
