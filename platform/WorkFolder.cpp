@@ -1,10 +1,14 @@
 #include "platform/WorkFolder.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -119,6 +123,32 @@ HeldFolders& Held() {
     return folders;
 }
 
+enum class Created { Yes, Exists, Failed };
+
+// A new work folder appears with its marker in one step: it is made and marked under a hidden
+// name beside its place and then renamed there, so another making starting at the same moment
+// never sees it unmarked (and never takes it for a folder of the user's).
+Created CreateMarkedFolder(const fs::path& path) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (!IsRealFolder(path.parent_path())) return Created::Failed;
+    std::string fresh = (path.parent_path() / ("." + path.filename().string() + ".new-XXXXXX")).string();
+    if (!mkdtemp(fresh.data())) return Created::Failed;
+    fs::permissions(fresh, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec, ec);
+    if (!WriteMarker(fresh)) {
+        DeleteFolderTree(fresh);
+        return Created::Failed;
+    }
+    // Never over anything: an empty folder of the user's that appeared meanwhile stays.
+    int moved = renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) moved = Exists(path) ? -1 : std::rename(fresh.c_str(), path.c_str());
+    if (moved == 0) return Created::Yes;
+    const bool taken = Exists(path);
+    DeleteFolderTree(fresh);
+    return taken ? Created::Exists : Created::Failed;
+}
+
 }  // namespace
 
 std::string EnclosingWorkFolder(const std::string& folder) {
@@ -166,11 +196,8 @@ WorkFolderState PrepareWorkFolder(const std::string& folder) {
     if (!EnclosingWorkFolder(path.parent_path().string()).empty()) return WorkFolderState::InsideWorkFolder;
     // Twice at most: a making that ends just now may delete the folder under our hands.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!Exists(path)) {
-            // Another making may create it at the same moment; then the marker decides.
-            if (CreateFolderPath(path) == 1 && !WriteMarker(path)) return WorkFolderState::CannotCreate;
-            if (!IsRealFolder(path)) return WorkFolderState::CannotCreate;
-        }
+        // Another making may create it at the same moment; then the lock decides.
+        if (!Exists(path) && CreateMarkedFolder(path) == Created::Failed) return WorkFolderState::CannotCreate;
         if (!IsWorkFolder(path)) return WorkFolderState::NotOurs;
         switch (Held().Take(path)) {
         case HeldFolders::Hold::Busy:
