@@ -194,9 +194,11 @@ TEST_F(Pictures, APictureDeletedDuringTheFramePassStopsTheMaking) {
     ASSERT_TRUE(deleted) << run.err;
     ExpectCleanFailure(run, output, {});
     EXPECT_NE(run.err.find(kBuildFailed), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("The conversion core reported: ImageSource: cannot read \"" + victim.string() + "\""),
-              std::string::npos)
-        << run.err;
+    // Named with the reason, whether the core met the gap while reading the script or the frames.
+    const size_t reported = run.err.find("The conversion core reported: ImageSource: cannot ");
+    ASSERT_NE(reported, std::string::npos) << run.err;
+    const std::string line = run.err.substr(reported, run.err.find('\n', reported) - reported);
+    EXPECT_NE(line.find("\"" + victim.string() + "\""), std::string::npos) << line;
 }
 
 // Names users give their files: blanks, quotes, percent signs, other scripts, deep folders.
