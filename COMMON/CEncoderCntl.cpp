@@ -58,4 +58,17 @@ std::string CEncoderCntl::LastError() const {
     return ffmpeg ? ffmpeg->lastError() : std::string();
 }
 
+bool CEncoderCntl::CoreFailed() const {
+    const CFFmpegEncoder* ffmpeg = ffmpegEncoder();
+    return ffmpeg && ffmpeg->coreFailed();
+}
+
+void CEncoderCntl::DiscardOutput() {
+    if (CFFmpegEncoder* ffmpeg = ffmpegEncoder()) ffmpeg->DiscardOutput();
+}
+
+void CEncoderCntl::KeepOutput() {
+    if (CFFmpegEncoder* ffmpeg = ffmpegEncoder()) ffmpeg->KeepOutput();
+}
+
 }  // namespace velora

@@ -32,6 +32,12 @@ public:
     CFFmpegEncoder* ffmpegEncoder() const;
     // The user's message from the last failed script step; empty when there is none.
     std::string LastError() const;
+    // True when the last pass failed because the conversion core failed.
+    bool CoreFailed() const;
+    // After the final encode: a failed making removes the output file it reserved (and the
+    // Flash page); a finished one leaves them to the user.
+    void DiscardOutput();
+    void KeepOutput();
 
     CEncoderBase* encoder = nullptr;
     int32_t encoderKind = 0;

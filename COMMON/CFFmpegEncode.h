@@ -8,6 +8,7 @@
 #include "COMMON/CEncoderBase.h"
 #include "COMMON/EncoderInit.h"
 #include "COMMON/OutputNumber.h"
+#include "COMMON/OutputReservation.h"
 #include "platform/Process.h"
 
 namespace velora {
@@ -38,9 +39,19 @@ public:
     // The stream, codec and output arguments of the final encode, appended to arguments.
     int AppendFamilyArguments(MakeJob* job);
 
-    // The message for the user from the last failed script step (for instance a folder of the
-    // user's that stands where the work folder has to go); empty when there is none.
+    // The message for the user from the last failed step of a making (a folder of the user's
+    // where the work folder has to go, a work folder that cannot be created or is another
+    // making's, no free output name, a Flash page that cannot be written); empty when there is
+    // none. Cleared when a making starts.
     const std::string& lastError() const { return lastError_; }
+    // True when the last pass failed because the conversion core could not be started or did
+    // not exit with 0 (its complaint is in its log); cleared when a new making starts.
+    bool coreFailed() const { return coreFailed_; }
+
+    // The output file (and Flash page) reserved for the final encode: removed after a failed
+    // making, handed over to the user after a finished one.
+    void DiscardOutput() { reservation_.Discard(); }
+    void KeepOutput() { reservation_.Keep(); }
 
     // Events of a piped run.
     static constexpr int kConverterFinished = 1;
@@ -62,11 +73,16 @@ public:
 
 private:
     std::string ScriptPath() const;
-    void Run();
+    // Runs the core over arguments; false (and coreFailed) when it did not do its work.
+    bool Run();
+    // Takes a free output number by creating its files; false when none could be taken.
+    bool ReserveOutputNumber(const MakeJob& job);
 
     platform::ProcessRunner& processes_;
     OutputNumberDraw numbers_;
     std::string lastError_;
+    bool coreFailed_ = false;
+    OutputReservation reservation_;
 };
 
 }  // namespace velora

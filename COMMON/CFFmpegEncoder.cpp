@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "COMMON/ArgumentText.h"
@@ -5,6 +7,8 @@
 #include "COMMON/ConversionCoreRunner.h"
 #include "COMMON/DebugLog.h"
 #include "COMMON/FamilyProfiles.h"
+#include "model/Families.h"
+#include "COMMON/FlashPage.h"
 #include "COMMON/OutputArguments.h"
 #include "COMMON/StreamArguments.h"
 #include "platform/Paths.h"
@@ -27,11 +31,15 @@ CFFmpegEncoder::CFFmpegEncoder(platform::ProcessRunner& processes, OutputNumberD
 
 std::string CFFmpegEncoder::ScriptPath() const { return workFolder + platform::kPathSeparator + kScriptName; }
 
-void CFFmpegEncoder::Run() { RunConversionCore(processes_, programFolder, arguments, workFolder); }
+bool CFFmpegEncoder::Run() {
+    coreFailed_ = !CoreRunSucceeded(RunConversionCore(processes_, programFolder, arguments, workFolder));
+    return !coreFailed_;
+}
 
 int CFFmpegEncoder::WriteImageScript(MakeJob* job) {
     if (!job) return 0;
     lastError_.clear();
+    coreFailed_ = false;
     return velora::WriteImageScript(*job, programFolder, workFolder, &lastError_);
 }
 
@@ -62,8 +70,9 @@ int CFFmpegEncoder::RunFramePass(MakeJob* job) {
     DebugLogWrite(ConversionCorePath(programFolder));
     DebugLogWrite(FromFirstInput(arguments));
     DebugLogWrite("\n");
-    Run();
-    return 1;
+    // A frame pass that stopped part way leaves the later slides without frames; the final
+    // encode would show them black and call the video made.
+    return Run() ? 1 : 0;
 }
 
 int CFFmpegEncoder::RunFinalEncode(MakeJob* job) {
@@ -92,8 +101,7 @@ int CFFmpegEncoder::RunFinalEncode(MakeJob* job) {
 
     DebugLogWrite(ConversionCorePath(programFolder));
     if (!AppendFamilyArguments(job)) return 0;
-    Run();
-    return 1;
+    return Run() ? 1 : 0;
 }
 
 int CFFmpegEncoder::AppendFamilyArguments(MakeJob* job) {
@@ -103,11 +111,37 @@ int CFFmpegEncoder::AppendFamilyArguments(MakeJob* job) {
     if (!AppendFamilyCodecArguments(arguments, *job)) return 0;
     // Never write over an existing video or page: the number drawn at the frame pass may have
     // been taken since, or the final encode may run without a frame pass before it.
-    outputNumber = numbers_.KeepOrRedraw(*job, outputNumber);
-    if (OutputNumberTaken(*job, outputNumber)) return 0;
-    if (!AppendOutputArguments(arguments, *job, outputNumber, programFolder)) return 0;
+    if (!ReserveOutputNumber(*job)) return 0;
+    if (!AppendOutputArguments(arguments, *job, outputNumber, programFolder)) {
+        if (job->formatFamily == NumberOf(Family::Flash))
+            lastError_ = "The Flash page " + std::string(job->outputPath) + kFlashPageSuffix + " could not be written.";
+        reservation_.Discard();
+        return 0;
+    }
     DebugLogWrite(FromFirstInput(arguments));
     return 1;
+}
+
+bool CFFmpegEncoder::ReserveOutputNumber(const MakeJob& job) {
+    // Another making may take a number between our look and our reservation; a few tries settle
+    // that. A folder that refuses new files fails every try.
+    constexpr int kTries = 16;
+    const char* extension = OutputExtension(job);
+    if (!extension) return false;  // a family without an output file: nothing for the user to fix
+    for (int tries = 0; tries < kTries; ++tries) {
+        outputNumber = numbers_.KeepOrRedraw(job, outputNumber);
+        if (OutputNumberTaken(job, outputNumber)) {
+            lastError_ = "Every output name is taken: " + std::string(job.outputPath) + " holds a file for each number from 0 to " +
+                         Decimal(kLargestOutputNumber) + (extension ? std::string(" with the extension ") + extension : "") +
+                         ". Please choose another output folder.";
+            return false;
+        }
+        if (reservation_.Reserve(job, outputNumber)) return true;
+        if (reservation_.FailedError() != EEXIST) break;
+    }
+    lastError_ = "The output file " + reservation_.FailedPath() +
+                 " could not be created: " + std::strerror(reservation_.FailedError()) + ".";
+    return false;
 }
 
 int CFFmpegEncoder::Initialize(const EncoderInit* init) {

@@ -70,11 +70,14 @@ TEST_F(CFFmpegEncoderTest, FramePassRendersTheImageScriptIntoTheWorkFolder) {
 }
 
 TEST_F(CFFmpegEncoderTest, FinalEncodeCommandLines) {
+    // The output file is reserved before the core runs, so the folder is a real one.
+    const std::string out = FreshTestFolder("common").string() + "/";
     const std::string slack = " -t 14";
     const std::string tail =
         "  -b 1150000 -s 352x240 -r 23.97 -aspect 4:3  -ab 112000 -ac 2 -ar 44100.00 -vol 256"
-        " -vcodec  mpeg4 -vtag divx  -acodec libmp3lame -y \"/Out/123.avi\"";
-    const std::string withMusic = "velora-conversion-core -i \"/music/my song.mp3\" -i \"/Out/velora/velora.avs\" " + slack;
+        " -vcodec  mpeg4 -vtag divx  -acodec libmp3lame -y \"" + out + "123.avi\"";
+    const std::string withoutMusic = "velora-conversion-core -i \"" + out + "velora/velora.avs\" " + slack;
+    const std::string withMusic = "velora-conversion-core -i \"/music/my song.mp3\" -i \"" + out + "velora/velora.avs\" " + slack;
     struct Case {
         const char* music;
         MusicPlay play;
@@ -82,8 +85,8 @@ TEST_F(CFFmpegEncoderTest, FinalEncodeCommandLines) {
     };
     const Case cases[] = {
         // Without music the music's choices say nothing.
-        {"", kDefaultMusicPlay, "velora-conversion-core -i \"/Out/velora/velora.avs\" " + slack + tail},
-        {"", {5, 30, 1, 0}, "velora-conversion-core -i \"/Out/velora/velora.avs\" " + slack + tail},
+        {"", kDefaultMusicPlay, withoutMusic + tail},
+        {"", {5, 30, 1, 0}, withoutMusic + tail},
         // A new show: the sound stops with the last picture after a 2 s fade-out.
         {"/music/my song.mp3", kDefaultMusicPlay, withMusic + " -aend_with_video -afadeout 2" + tail},
         {"/music/my song.mp3", {5, 0, 1, 0}, withMusic + " -aend_with_video -afadein 0.5 -aloop" + tail},
@@ -94,18 +97,20 @@ TEST_F(CFFmpegEncoderTest, FinalEncodeCommandLines) {
     };
     for (const Case& c : cases) {
         runner.requests.clear();
-        MakeJob job = AviJob("/Out/");
+        MakeJob job = AviJob(out);
         CopyField(job.musicPath, c.music);
         job.music = c.play;
         CFFmpegEncoder encoder = Encoder();
-        encoder.workFolder = "/Out/velora";
+        encoder.workFolder = out + "velora";
         encoder.outputNumber = 123;
         ASSERT_EQ(encoder.RunFinalEncode(&job), 1);
         EXPECT_EQ(encoder.arguments, c.expected);
-        EXPECT_STREQ(job.outputPath, "/Out/123.avi");
+        EXPECT_EQ(std::string(job.outputPath), out + "123.avi");
         ASSERT_EQ(runner.requests.size(), 1u);
         EXPECT_EQ(runner.requests[0].parameters, c.expected);
-        EXPECT_EQ(runner.requests[0].workingFolder, "/Out/velora");
+        EXPECT_EQ(runner.requests[0].workingFolder, out + "velora");
+        // Nothing was written into the reservation: the next case may take the number again.
+        encoder.DiscardOutput();
     }
 }
 
@@ -179,18 +184,20 @@ TEST_F(CFFmpegEncoderTest, EachFramePassDrawsAfresh) {
 TEST_F(CFFmpegEncoderTest, LogsTheCommandLines) {
     const auto folder = FreshTestFolder("common");
     ASSERT_TRUE(DebugLogOpen(folder.string() + "/"));
-    MakeJob job = AviJob("/Out/");
+    // The output file is reserved in a folder that exists.
+    const std::string out = folder.string() + "/";
+    MakeJob job = AviJob(out);
     CFFmpegEncoder encoder = Encoder(SecondDrawing(123, job));
-    encoder.workFolder = "/Out/velora";
+    encoder.workFolder = out + "velora";
     encoder.RunFramePass(&job);
     encoder.RunFinalEncode(&job);
     DebugLogClose();
     const std::string log = testing::ReadText(folder / "velora.dbg");
     EXPECT_EQ(log,
-              "/opt/velora/vcore.exe-i \"/Out/velora/velora.avs\"  -y \"/Out/velora/123.mpg\"\n"
-              "/opt/velora/vcore.exe-i \"/Out/velora/velora.avs\"  -t 14  -b 1150000 -s 352x240 -r 23.97 -aspect 4:3"
+              "/opt/velora/vcore.exe-i \"" + out + "velora/velora.avs\"  -y \"" + out + "velora/123.mpg\"\n"
+              "/opt/velora/vcore.exe-i \"" + out + "velora/velora.avs\"  -t 14  -b 1150000 -s 352x240 -r 23.97 -aspect 4:3"
               "  -ab 112000 -ac 2 -ar 44100.00 -vol 256 -vcodec  mpeg4 -vtag divx  -acodec libmp3lame"
-              " -y \"/Out/123.avi\"");
+              " -y \"" + out + "123.avi\"");
 }
 
 TEST_F(CFFmpegEncoderTest, InitializeNeedsAProgressCallback) {

@@ -15,9 +15,12 @@ constexpr const char* kConversionCoreMarker = "velora-conversion-core";
 std::string ConversionCorePath(const std::string& programFolder);
 
 // Starts the core hidden with arguments, inside workFolder, its output going to vcore.log
-// there, and waits without limit until it has ended. Neither the exit code nor a failed start
-// is reported: a run is judged only by the output file it leaves.
-void RunConversionCore(platform::ProcessRunner& processes, const std::string& programFolder,
-                       const std::string& arguments, const std::string& workFolder);
+// there, and waits without limit until it has ended. Returns how it ended.
+platform::ProcessOutcome RunConversionCore(platform::ProcessRunner& processes, const std::string& programFolder,
+                                           const std::string& arguments, const std::string& workFolder);
+
+// A run did its work only when the core started and exited with 0: a core that stopped at a
+// picture it could not decode has written some frames, never all of them.
+bool CoreRunSucceeded(const platform::ProcessOutcome& outcome);
 
 }  // namespace velora

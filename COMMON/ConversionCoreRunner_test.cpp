@@ -79,13 +79,40 @@ TEST_F(ConversionCoreRunnerTest, CoreRunsInTheWorkFolderWithItsArgumentsAndLog) 
     EXPECT_EQ(finalLog.find(mpg), std::string::npos);
 }
 
-TEST_F(ConversionCoreRunnerTest, MissingCoreStillCompletesBothPasses) {
+// A pass has done its work only when the core started and exited with 0; a core that stopped
+// part way (a picture it could not decode, a signal) has left the frames or the video unfinished.
+struct CoreEnding {
+    const char* name;
+    const char* body;  // the stand-in core's shell text; null: no core at all
+    int passResult;
+};
+
+const CoreEnding kCoreEndings[] = {
+    {"ExitsWithZero", "exit 0\n", 1},
+    {"ExitsWithOne", "echo 'vcore: error: cannot read' >&2\nexit 1\n", 0},
+    {"KilledBySignal", "kill -9 $$\n", 0},
+    {"Missing", nullptr, 0},
+};
+
+class CoreEndings : public ConversionCoreRunnerTest, public ::testing::WithParamInterface<CoreEnding> {};
+
+TEST_P(CoreEndings, DecideTheResultOfBothPasses) {
+    const CoreEnding& c = GetParam();
+    if (c.body) {
+        const std::string core = programFolder + "vcore.exe";
+        std::ofstream(core) << "#!/bin/sh\n" << c.body;
+        std::filesystem::permissions(core, std::filesystem::perms::owner_all);
+    }
     CFFmpegEncoder encoder = Encoder();
     MakeJob job = Job();
-    EXPECT_EQ(encoder.RunFramePass(&job), 1);
-    EXPECT_EQ(encoder.RunFinalEncode(&job), 1);
-    EXPECT_FALSE(std::filesystem::exists(job.outputPath));
+    EXPECT_EQ(encoder.RunFramePass(&job), c.passResult);
+    EXPECT_EQ(encoder.coreFailed(), c.passResult == 0);
+    EXPECT_EQ(encoder.RunFinalEncode(&job), c.passResult);
+    EXPECT_EQ(encoder.coreFailed(), c.passResult == 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Core, CoreEndings, ::testing::ValuesIn(kCoreEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velora

@@ -88,6 +88,7 @@ TEST(FamilyDefaults, FinalEncodeCommandLinePerFamily) {
         encoder.workFolder = "/Out/velora";
         encoder.outputNumber = 123;
         EXPECT_EQ(encoder.RunFinalEncode(&job), 1) << "family " << f.family;
+        encoder.DiscardOutput();  // the stand-in wrote nothing; the next family may take the number
         ReleaseSlides(job);
 
         std::string line = encoder.arguments;

@@ -162,6 +162,7 @@ TEST(AppendFamilyCodecArguments, EveryListedCodecPairThroughTheJobBuilding) {
                 in.videoCodec = {static_cast<int>(v), videoCodec};
                 in.audioCodec = {static_cast<int>(a), audioCodec};
                 in.frameSize = {0, "352 X 240"};
+                in.frameRate = {3, "23.97"};
                 in.outputFolder = folder.string();
                 in.formatFamily = NumberOf(row.family);
                 MakeJob job{};

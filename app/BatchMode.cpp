@@ -98,6 +98,10 @@ private:
     void ReportCoreComplaint() {
         if (!coreRuns_.First().empty()) err_ << "The conversion core reported: " << coreRuns_.First() << '\n';
     }
+    // A picture shown only in part is named, whatever the making's outcome.
+    void ReportCoreWarnings() {
+        for (const std::string& warning : coreRuns_.Warnings()) err_ << "The conversion core warned: " << warning << '\n';
+    }
 
     const BatchEnvironment& environment_;
     std::ostream& out_;
@@ -137,12 +141,15 @@ int BatchRun::Make(bool openOutputFolder) {
     int made = 0;
     platform::StartIdleThread([&] { made = RunMakingWorker(context); }).join();
 
+    ReportCoreWarnings();
     if (made) {
         out_ << job_.outputPath << '\n';
         return kBatchSucceeded;
     }
     if (window.Messages().empty()) err_ << kBuildFailedText << '\n';
     ReportCoreComplaint();
+    // The work folder was refused (the user's, another making's): there is nothing of ours to point at.
+    if (!encoder_.LastError().empty()) return kBatchMakingFailed;
     const std::string workFolder = WorkFolderOf(jobOutputFolder);
     if (fs::exists(workFolder))
         err_ << "The work folder " << workFolder << " is kept; the conversion core's messages are in "
@@ -159,6 +166,7 @@ int BatchRun::MakeFramesOnly() {
     const int slideCount = job_.slideCount;
     err_ << kPreparingImageText << '\n';
     const bool prepared = encoder_.PrepareFrames(&job_);
+    ReportCoreWarnings();
     if (!prepared && !encoder_.LastError().empty()) {
         err_ << encoder_.LastError() << '\n';
         return kBatchMakingFailed;

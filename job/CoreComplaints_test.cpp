@@ -58,5 +58,22 @@ TEST_F(CoreComplaintsTest, AKilledCoreIsNamedByItsSignal) {
     EXPECT_EQ(complaints.First(), "the conversion core was stopped by signal 9");
 }
 
+TEST_F(CoreComplaintsTest, KeepsEveryWarningOnceAcrossRunsUntilCleared) {
+    runs.runs = {{"vcore: warning: ImageSource: \"/p/a.jpg\" is damaged\nvcore: note: x\n"
+                  "vcore: warning: ImageSource: \"/p/b.jpg\" is damaged\n",
+                  {true, 0}},
+                 {"vcore: warning: ImageSource: \"/p/a.jpg\" is damaged\n", {true, 0}},
+                 {"vcore: warning: later\n", {true, 0}}};
+    CoreComplaints complaints(runs);
+    complaints.RunAndWait(Request());
+    complaints.RunAndWait(Request());
+    EXPECT_EQ(complaints.Warnings(), (std::vector<std::string>{"ImageSource: \"/p/a.jpg\" is damaged",
+                                                               "ImageSource: \"/p/b.jpg\" is damaged"}));
+    EXPECT_EQ(complaints.First(), "");
+    complaints.Clear();
+    complaints.RunAndWait(Request());
+    EXPECT_EQ(complaints.Warnings(), std::vector<std::string>{"later"});
+}
+
 }  // namespace
 }  // namespace velora

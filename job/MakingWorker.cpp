@@ -35,12 +35,20 @@ void RemovePartialOutput(const std::string& outputPath) {
         if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), error);
 }
 
-bool ReportBlockedWorkFolder(WorkerContext& context) {
+bool ReportEncoderMessage(WorkerContext& context) {
     const std::string message = context.encoder.LastError();
     if (message.empty()) return false;
     context.window.ShowMessage(message, kErrorCaption, MessageIcon::Error);
     return true;
 }
+
+bool ReportFailedCore(WorkerContext& context) {
+    if (!context.encoder.CoreFailed()) return false;
+    context.window.ShowMessage(kBuildFailedText, kErrorCaption, MessageIcon::Error);
+    return true;
+}
+
+WorkFolderRelease::~WorkFolderRelease() { platform::ReleaseWorkFolder(folder); }
 
 int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     MakeJob& job = context.job;
@@ -48,18 +56,22 @@ int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     const std::string jobOutputFolder = job.outputPath;
     const std::string workFolder = WorkFolderOf(jobOutputFolder);
     const std::string outputFolder = context.outputFolder.empty() ? jobOutputFolder : context.outputFolder;
+    // The work folder is this making's until it ends, whatever the outcome.
+    const WorkFolderRelease release{workFolder};
 
     context.stage = kStagePreparingImages;
     animation.Start(context.window, context.busy, context.stage, context.animationPeriod);
 
     if (!context.encoder.PrepareFrames(&job)) {
-        ReportBlockedWorkFolder(context);
+        if (!ReportEncoderMessage(context)) ReportFailedCore(context);
         context.stage = kStageIdle;
         return 0;
     }
     context.stage = kStageMaking;
     if (!context.encoder.MakeVideo(&job)) {
         RemovePartialOutput(job.outputPath);
+        context.encoder.DiscardOutput();
+        if (!ReportEncoderMessage(context)) ReportFailedCore(context);
         context.stage = kStageIdle;
         return 0;
     }
@@ -70,9 +82,11 @@ int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
 
     if (!OutputFileIsUsable(job.outputPath)) {
         RemovePartialOutput(job.outputPath);
+        context.encoder.DiscardOutput();
         context.window.ShowMessage(kBuildFailedText, kErrorCaption, MessageIcon::Error);
         return 0;
     }
+    context.encoder.KeepOutput();
     context.window.ShowMessage(MakingFinishedMessage(job.outputPath), kInfoCaption, MessageIcon::Information);
     if (context.window.OpenOutputFolderChecked()) context.platform.ShellOpen(outputFolder);
     platform::DeleteWorkFolder(workFolder);

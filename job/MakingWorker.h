@@ -7,7 +7,8 @@
 //
 // Procedure: `stage` 1 and the animation, PrepareFrames, `stage` 2, MakeVideo, `stage` and `busy`
 // 0, the output check with its message, the output folder opened when asked and the work folder
-// deleted after a success. A failed pass shows nothing and keeps the work folder.
+// deleted after a success. A failed pass keeps the work folder; it shows the build failure
+// when the conversion core failed, and nothing when a script or its arguments could not be made.
 #pragma once
 
 #include <string>
@@ -33,9 +34,20 @@ std::string WorkFolderOf(const std::string& outputFolder);
 // A making has produced something when the output file exists and is not empty.
 bool OutputFileIsUsable(const std::string& path);
 
-// After a failed first pass: when the encoder refused a folder of the user's that stands where
-// the work folder goes, shows the encoder's message (caption "Error"). True when it did.
-bool ReportBlockedWorkFolder(WorkerContext& context);
+// After a failed pass: when the encoder has a message for the user (a folder of the user's
+// where the work folder goes, a work folder it cannot create or another making holds, no free
+// output name, a Flash page it cannot write), shows it (caption "Error"). True when it did.
+bool ReportEncoderMessage(WorkerContext& context);
+
+// After a failed pass: when the conversion core could not be started or did not exit with 0,
+// shows "Can not Build Photo SlideShow!" (the window adds the core's complaint). True when it did.
+bool ReportFailedCore(WorkerContext& context);
+
+// Lets other makings have the work folder again when a making or a preview ends.
+struct WorkFolderRelease {
+    std::string folder;
+    ~WorkFolderRelease();
+};
 
 // The making procedure; 1 when the output file was made, else 0.
 int MakingProcedure(WorkerContext& context, ProgressAnimation& animation);

@@ -14,6 +14,7 @@ std::string PlayerParameters(const std::string& workFolder) {
 int RunPreviewWorker(WorkerContext& context) {
     MakeJob& job = context.job;
     const std::string workFolder = WorkFolderOf(job.outputPath);
+    const WorkFolderRelease release{workFolder};
 
     context.window.EnableEditingControls(false);
     context.busy = 1;
@@ -22,7 +23,7 @@ int RunPreviewWorker(WorkerContext& context) {
 
     int played = 0;
     if (!context.encoder.PrepareFrames(&job)) {
-        ReportBlockedWorkFolder(context);
+        if (!ReportEncoderMessage(context)) ReportFailedCore(context);
     } else if (context.encoder.PreparePreview(&job)) {
         platform::ProcessRequest player;
         player.program = context.programFolder + kPlayerName;

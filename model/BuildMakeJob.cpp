@@ -16,6 +16,9 @@ namespace {
 constexpr const char* kAllocationFailure = "It encounter a problem,Please restart it to try again!";
 constexpr const char* kErrorCaption = "Error";
 constexpr const char* kMissingPicture = " not exist!";
+constexpr const char* kNoFrameToShow =
+    "The slideshow has nothing to show: every slide is on screen for 0 seconds with a transition of 0 seconds. "
+    "Please give at least one slide some seconds.";
 
 template <int N>
 void Substitute(char (&field)[N], const std::vector<CoreCodecName>& names, int selectedEntry) {
@@ -111,6 +114,13 @@ BuildResult BuildMakeJob(const MakeJobInputs& inputs, MakeJob& job) {
         totalSeconds += static_cast<long long>(exposition) + transition;
     }
     job.totalSeconds = HoldToInt(totalSeconds);
+    // Without a single frame the conversion core would write a video with nothing in it.
+    long long frames = 0;
+    for (size_t i = 0; i < rows; ++i) frames += static_cast<long long>(job.slides[i].expositionFrames) + job.slides[i].transitionFrames;
+    if (frames <= 0) {
+        ReleaseSlides(job);
+        return {BuildOutcome::Failed, kNoFrameToShow, kErrorCaption};
+    }
 
     job.slideCount = static_cast<int32_t>(rows);
     job.formatFamily = inputs.formatFamily;

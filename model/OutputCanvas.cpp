@@ -7,12 +7,13 @@
 #include <numeric>
 #include <string>
 
+#include "model/Families.h"
+
 namespace velora {
 
 namespace {
 
 constexpr int kDiscFamily = 3;
-constexpr int kFlashFamily = 6;
 
 // What a disc standard fixes of the frame; the height has a PAL and an NTSC/film value. The
 // conversion core applies the same table when the command line names the standard.
@@ -119,7 +120,7 @@ Canvas VideoCanvas(const MakeJob& job) {
     canvas.width = size.width;
     canvas.height = size.height;
     // Flash pictures carry no pixel shape: every player shows their pixels square.
-    const Ratio display = job.formatFamily == kFlashFamily ? Ratio{} : ParseAspect(job.aspect);
+    const Ratio display = job.formatFamily == NumberOf(Family::Flash) ? Ratio{} : ParseAspect(job.aspect);
     if (display.num > 0) {
         const Ratio pixel = Reduced(display.num * size.height, display.den * size.width, 255);
         if (pixel.num > 0 && pixel.den > 0) {

@@ -2,7 +2,10 @@
 // optionally a TAB and the exposition seconds, a TAB and the transition seconds, a TAB and the
 // subtitle. Missing or empty fields take the values a newly added slide gets in the window
 // (4, 1 and no subtitle). Blank lines and lines starting with '#' are skipped; a relative
-// picture path is relative to the slide file's own folder.
+// picture path is relative to the slide file's own folder. The file is UTF-8 text, with or
+// without a byte-order mark; anything else (a picture, an archive, a text in another encoding)
+// and anything larger than kLargestSlidesFile is refused with a message, read no further
+// than that bound.
 #pragma once
 
 #include <string>
@@ -11,6 +14,9 @@
 #include "model/BuildMakeJob.h"
 
 namespace velora {
+
+// Some thirty thousand slides of long paths and subtitles; far more than any show.
+constexpr size_t kLargestSlidesFile = 16u << 20;
 
 struct SlidesFileResult {
     std::vector<SlideRow> rows;

@@ -49,5 +49,37 @@ TEST(SlidesFile, RefusesWhatTheWindowCouldNotHold) {
     }
 }
 
+TEST(SlidesFile, TextIsUtf8WithOrWithoutAByteOrderMark) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;  // null: read, with the first picture "/x/a.jpg"
+    };
+    const Case cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF" "a.jpg\t4\t1\n", nullptr},
+        {"byte-order mark before a comment", "\xEF\xBB\xBF# my show\r\na.jpg\r\n", nullptr},
+        {"other scripts", "a.jpg\t4\t1\t\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x8E\x89\n", nullptr},
+        {"NUL byte", std::string("a.jpg\n\x89PNG\0\0\0", 13), "line 2: a NUL byte; this is not a text file"},
+        {"Latin-1 subtitle", "a.jpg\t4\t1\tCaf\xE9\n", "line 1: the text is not UTF-8"},
+        {"cut sequence at the end", "a.jpg\n\xE2\x82", "line 2: the text is not UTF-8"},
+        {"overlong form", "a.jpg\t4\t1\t\xC0\xAF\n", "line 1: the text is not UTF-8"},
+        {"surrogate", "a.jpg\t4\t1\t\xED\xA0\x80\n", "line 1: the text is not UTF-8"},
+        {"byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF" "a.jpg\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        const SlidesFileResult result = ParseSlidesText(c.text, "/x");
+        if (!c.error) {
+            // A second mark is a character of the path; only the first is the file's.
+            const std::string first = c.name == std::string("byte-order mark twice") ? "/x/\xEF\xBB\xBF" "a.jpg" : "/x/a.jpg";
+            EXPECT_EQ(result.error, "") << c.name;
+            ASSERT_FALSE(result.rows.empty()) << c.name;
+            EXPECT_EQ(result.rows[0].imageFile, first) << c.name;
+        } else {
+            EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.name << " gave " << result.error;
+            EXPECT_TRUE(result.rows.empty()) << c.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velora

@@ -26,20 +26,31 @@ int CreateFolderPath(const std::string& path);
 // True when the folder exists, is a real folder (not a link) and carries the marker.
 bool IsWorkFolder(const std::string& folder);
 
+// The nearest folder at or above `folder` that carries the marker; empty when there is none.
+std::string EnclosingWorkFolder(const std::string& folder);
+
 enum class WorkFolderState {
-    Ready,         // a fresh, marked, empty work folder exists
-    NotOurs,       // something of the user's is in the way: a folder without the marker, a file or a link
-    CannotCreate,  // the folder could not be created or marked
+    Ready,             // a fresh, marked, empty work folder exists, and this process holds it
+    NotOurs,           // something of the user's is in the way: a folder without the marker, a file or a link
+    CannotCreate,      // the folder could not be created or marked
+    InUse,             // another making (another window, a batch run) holds the work folder
+    InsideWorkFolder,  // the output folder lies in an earlier work folder, which a making deletes
 };
 
-// Removes an earlier work folder (only when it carries the marker), creates the folder with
-// every missing parent and marks it. When the old folder cannot be removed completely the
-// leftovers stay and the folder is reused, still marked.
+// Takes the work folder for one making: empties an earlier work folder (only when it carries
+// the marker) or creates the folder with every missing parent and marks it, and holds it until
+// ReleaseWorkFolder or DeleteWorkFolder. Holding is an exclusive lock on the marker file, which
+// the system drops when the process ends however it ends, so a crashed making never blocks the
+// next one. When the old contents cannot be removed completely the leftovers stay and the
+// folder is reused, still marked.
 WorkFolderState PrepareWorkFolder(const std::string& folder);
 
-// Deletes a work folder after a making or a preview; refuses (false) when the folder does not
-// carry the marker. The marker goes last, so a folder that could only be emptied in part stays
-// recognisable as ours.
+// Lets other makings have the work folder again; the folder stays as it is.
+void ReleaseWorkFolder(const std::string& folder);
+
+// Deletes a work folder after a making or a preview and releases it; refuses (false) when the
+// folder does not carry the marker or another making holds it. The marker goes last, so a
+// folder that could only be emptied in part stays recognisable as ours.
 bool DeleteWorkFolder(const std::string& folder);
 
 }  // namespace velora::platform

@@ -1,6 +1,7 @@
 #include "platform/WorkFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -174,6 +175,47 @@ TEST_F(WorkFolderTest, PartlyDeletedWorkFolderKeepsItsMarker) {
     // The next making still recognises the folder and reuses it.
     EXPECT_EQ(PrepareWorkFolder(folder.string()), WorkFolderState::Ready);
     EXPECT_TRUE(IsWorkFolder(folder.string()));
+}
+
+// What another process (another window, a batch run) gets from PrepareWorkFolder right now.
+WorkFolderState PrepareInAnotherProcess(const fs::path& folder) {
+    const pid_t child = fork();
+    if (child == 0) _exit(int(PrepareWorkFolder(folder.string())));
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WorkFolderState(WEXITSTATUS(status)) : WorkFolderState::CannotCreate;
+}
+
+TEST_F(WorkFolderTest, AHeldWorkFolderIsAnotherMakingsOnlyOnceReleased) {
+    const fs::path folder = root_ / "velora";
+    ASSERT_EQ(PrepareWorkFolder(folder.string()), WorkFolderState::Ready);
+    Touch(folder / "velora000003.ebmp", "frame of the running making");
+
+    EXPECT_EQ(PrepareInAnotherProcess(folder), WorkFolderState::InUse);
+    EXPECT_EQ(Read(folder / "velora000003.ebmp"), "frame of the running making");
+
+    ReleaseWorkFolder(folder.string());
+    EXPECT_EQ(PrepareInAnotherProcess(folder), WorkFolderState::Ready);
+    EXPECT_FALSE(fs::exists(folder / "velora000003.ebmp"));
+    // The other process has ended, and its hold with it.
+    EXPECT_EQ(PrepareWorkFolder(folder.string()), WorkFolderState::Ready);
+    EXPECT_TRUE(DeleteWorkFolder(folder.string()));
+}
+
+TEST_F(WorkFolderTest, AnOutputFolderInsideAnEarlierWorkFolderIsRefused) {
+    const fs::path earlier = root_ / "velora";
+    ASSERT_EQ(PrepareWorkFolder(earlier.string()), WorkFolderState::Ready);
+    ReleaseWorkFolder(earlier.string());
+    Touch(earlier / "12.mp4", "an earlier making's video");
+    fs::create_directories(earlier / "deeper" / "still");
+
+    for (const fs::path& output : {earlier, earlier / "deeper" / "still"}) {
+        EXPECT_EQ(EnclosingWorkFolder(output.string() + "/"), earlier.string()) << output;
+        EXPECT_EQ(PrepareWorkFolder((output / "velora").string()), WorkFolderState::InsideWorkFolder) << output;
+        EXPECT_FALSE(fs::exists(output / "velora")) << output;
+    }
+    EXPECT_EQ(EnclosingWorkFolder(root_.string()), "");
+    EXPECT_EQ(Read(earlier / "12.mp4"), "an earlier making's video");
 }
 
 }  // namespace

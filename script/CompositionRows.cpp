@@ -143,7 +143,7 @@ std::string DialogueRow(std::string_view startFrame, std::string_view endFrame, 
     row += endFrame;
     row += ", rate)+\",Default,NTP,0000,0000,0000,!Effect,";
     row += textOverride;
-    row += ScriptStringText(subtitle);
+    row += ScriptStringText(SubtitleEventText(subtitle));
     row += "\"";
     row += beforeLineEnd;
     row += "+ chr(10)";

@@ -135,6 +135,22 @@ std::string ForeignWorkFolderMessage(const std::string& workFolder) {
            "Nothing in it was changed. Please rename or move it, or choose another output folder.";
 }
 
+std::string CannotCreateWorkFolderMessage(const std::string& workFolder, const std::string& outputFolder) {
+    return "The work folder " + workFolder + " could not be created. Please check that the output folder " +
+           outputFolder + " exists and can be written to, or choose another output folder.";
+}
+
+std::string WorkFolderInUseMessage(const std::string& workFolder) {
+    return "Another making is using the work folder " + workFolder +
+           " right now. Nothing was changed. Please wait until it has finished, or choose another output folder.";
+}
+
+std::string InsideWorkFolderMessage(const std::string& outputFolder, const std::string& workFolder) {
+    return "The output folder " + outputFolder + " is inside " + workFolder +
+           ", the work folder of an earlier making, which the next making there deletes with everything in it. "
+           "Please choose another output folder.";
+}
+
 int WriteImageScript(const MakeJob& job, const std::string& programFolder, std::string& workFolder,
                      std::string* error) {
     if (error) error->clear();
@@ -147,7 +163,14 @@ int WriteImageScript(const MakeJob& job, const std::string& programFolder, std::
     case platform::WorkFolderState::NotOurs:
         if (error) *error = ForeignWorkFolderMessage(workFolder);
         return 0;
+    case platform::WorkFolderState::InUse:
+        if (error) *error = WorkFolderInUseMessage(workFolder);
+        return 0;
+    case platform::WorkFolderState::InsideWorkFolder:
+        if (error) *error = InsideWorkFolderMessage(job.outputPath, platform::EnclosingWorkFolder(job.outputPath));
+        return 0;
     case platform::WorkFolderState::CannotCreate:
+        if (error) *error = CannotCreateWorkFolderMessage(workFolder, job.outputPath);
         return 0;
     }
 

@@ -26,4 +26,13 @@ std::string BuildPreviewScript(const MakeJob& job, const std::string& programFol
 // folder goes.
 std::string ForeignWorkFolderMessage(const std::string& workFolder);
 
+// The message shown when the work folder cannot be created.
+std::string CannotCreateWorkFolderMessage(const std::string& workFolder, const std::string& outputFolder);
+
+// The message shown when another making holds the work folder.
+std::string WorkFolderInUseMessage(const std::string& workFolder);
+
+// The message shown when the output folder lies inside an earlier making's work folder.
+std::string InsideWorkFolderMessage(const std::string& outputFolder, const std::string& workFolder);
+
 }  // namespace velora

@@ -19,6 +19,21 @@ std::string ScriptStringText(std::string_view text) {
     return out;
 }
 
+std::string SubtitleEventText(std::string_view subtitle) {
+    std::string out;
+    out.reserve(subtitle.size());
+    for (size_t at = 0; at < subtitle.size(); ++at) {
+        const char ch = subtitle[at];
+        if (ch != '\r' && ch != '\n') {
+            out += ch;
+            continue;
+        }
+        out += "\\N";
+        if (ch == '\r' && at + 1 < subtitle.size() && subtitle[at + 1] == '\n') ++at;
+    }
+    return out;
+}
+
 std::string PrintfPatternText(std::string_view text) {
     std::string out;
     out.reserve(text.size());

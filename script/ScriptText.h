@@ -15,6 +15,12 @@ namespace velora {
 // is returned unchanged, byte for byte.
 std::string ScriptStringText(std::string_view text);
 
+// A subtitle for a Dialogue event of the subtitle file, whose every event is one line: each
+// line break the user typed (CR LF, a lone CR or a lone LF) becomes the subtitle's own line
+// break "\N", so the text can neither be cut short nor start a line of the file. Text without
+// CR or LF is returned unchanged, byte for byte.
+std::string SubtitleEventText(std::string_view subtitle);
+
 // Text for a file pattern that the script hands to a printf-style reader (ImageSource): a
 // literal "%" must be doubled so the reader does not take it for a conversion.
 std::string PrintfPatternText(std::string_view text);

@@ -17,6 +17,24 @@ TEST(ScriptStringText, DoubleQuoteLeavesAndReentersTheString) {
     EXPECT_EQ(ScriptStringText("\""), "\" + chr(34) + \"");
 }
 
+TEST(SubtitleEventText, LineBreaksBecomeTheSubtitlesOwnAndNothingElseChanges) {
+    struct Case {
+        std::string typed, written;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"caf\xC3\xA9 {\\i1}100%\\n \"q\"", "caf\xC3\xA9 {\\i1}100%\\n \"q\""},
+        {"one\rtwo", "one\\Ntwo"},
+        {"one\ntwo", "one\\Ntwo"},
+        {"one\r\ntwo", "one\\Ntwo"},
+        {"one\n\rtwo", "one\\N\\Ntwo"},
+        {"\r\r\n\n", "\\N\\N\\N"},
+        {"x\nDialogue: 0,0:00:00.00,0:00:09.00,Default,,0000,0000,0000,,injected",
+         "x\\NDialogue: 0,0:00:00.00,0:00:09.00,Default,,0000,0000,0000,,injected"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SubtitleEventText(c.typed), c.written) << c.typed;
+}
+
 TEST(PrintfPatternText, DoublesPercentOnly) {
     EXPECT_EQ(PrintfPatternText("/out/100%/x"), "/out/100%%/x");
     EXPECT_EQ(PrintfPatternText("/out/plain"), "/out/plain");

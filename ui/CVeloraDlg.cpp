@@ -101,6 +101,8 @@ public:
         std::string shown = text;
         if (icon == MessageIcon::Error && !dialog_.coreRuns_.First().empty())
             shown += "\n\nThe conversion core reported: " + dialog_.coreRuns_.First();
+        // A picture shown only in part is named in the result, whatever the result.
+        for (const std::string& warning : dialog_.coreRuns_.Warnings()) shown += "\n\nThe conversion core warned: " + warning;
         dialog_.ShowMessage(QString::fromStdString(shown), QString::fromStdString(caption), icon);
     }
     void SetProgressPosition(int position) override { dialog_.controls_.progress->SetPos(position); }

@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
+#include <csignal>
 #include <fstream>
 
 #include "job/MakingWorker.h"
@@ -160,6 +162,95 @@ TEST_F(MakingFromTheWindowTest, ARefusedPictureIsNamedInTheFailureMessage) {
     EXPECT_EQ(messages_.back().caption, "Error");
     EXPECT_NE(text.find("The conversion core reported: "), std::string::npos) << text;
     EXPECT_NE(text.find("two.jpg"), std::string::npos) << text;
+}
+
+// A making that cannot go on for a reason the user can fix says so in the window, as the batch
+// mode says it on its console; none of them ends in silence.
+struct BlockedMaking {
+    const char* name;
+    void (*arrange)(const fs::path& output);  // makes the output folder unusable
+    const char* message;                      // the start of the one message shown
+};
+
+const BlockedMaking kBlockedMakings[] = {
+    {"WorkFolderCannotBeCreated",
+     [](const fs::path& output) {
+         // The output folder's place is taken by a file: no folder can be made below it.
+         fs::remove_all(output);
+         std::ofstream(output) << "a file of the user's";
+     },
+     "The work folder "},
+    {"EveryOutputNumberIsTaken",
+     [](const fs::path& output) {
+         for (int number = 0; number <= 32767; ++number) std::ofstream(output / (std::to_string(number) + ".mp4"));
+     },
+     "Every output name is taken: "},
+    {"WorkFolderIsAnotherMakings",
+     [](const fs::path& output) {
+         // Another making holds the work folder: a process of its own keeps the lock.
+         fs::create_directories(output / "velora");
+         std::ofstream(output / "velora" / ".velora-work-folder") << "marker";
+         const std::string marker = (output / "velora" / ".velora-work-folder").string();
+         const std::string holder = (output.parent_path() / "holder.pid").string();
+         // The holder is the sleeping process itself, so ending it releases the lock.
+         std::system(("(exec 9>>'" + marker + "' && flock -n 9 && exec sleep 60) >/dev/null 2>&1 & echo $! > '" +
+                      holder + "'").c_str());
+         for (int i = 0; i < 200 && std::system(("flock -n '" + marker + "' true").c_str()) == 0; ++i)
+             QTest::qWait(10);
+     },
+     "Another making is using the work folder "},
+};
+
+class BlockedMakings : public MakingFromTheWindowTest, public ::testing::WithParamInterface<BlockedMaking> {};
+
+TEST_P(BlockedMakings, ShowTheReasonInTheWindow) {
+    CVeloraDlg dialog(Environment());
+    Pick(dialog.Controls().List(OptionList::Family), 4);  // MP4 player: .mp4
+    FillTheWindow(dialog);
+    GetParam().arrange(folder_ / "out");
+
+    dialog.Controls().make->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages_.empty() && !dialog.WorkerActive(); }, kMakingTimeoutMs));
+    ASSERT_EQ(messages_.size(), 1u);
+    const std::string text = messages_[0].text.toStdString();
+    EXPECT_EQ(text.rfind(GetParam().message, 0), 0u) << text;
+    EXPECT_NE(text.find((folder_ / "out").string()), std::string::npos) << "the folder is named: " << text;
+    EXPECT_EQ(messages_[0].caption, "Error");
+    EXPECT_EQ(messages_[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(dialog.Controls().make->isEnabled());
+    EXPECT_EQ(dialog.Stage(), 0);
+    if (std::ifstream holder(folder_ / "holder.pid"); holder) {
+        int pid = 0;
+        if (holder >> pid && pid > 0) kill(pid, SIGTERM);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, BlockedMakings, ::testing::ValuesIn(kBlockedMakings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A picture shown only in part is named in the result message of a making that succeeds.
+TEST_F(MakingFromTheWindowTest, APictureShownInPartIsNamedInTheFinishMessage) {
+    CVeloraDlg dialog(Environment());
+    Pick(dialog.Controls().List(OptionList::Family), 4);
+    FillTheWindow(dialog);
+    // The second picture keeps its headers and loses its picture data.
+    const fs::path damaged = folder_ / "two.jpg";
+    const std::string whole = [&] {
+        std::ifstream in(damaged, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    ASSERT_GT(whole.size(), 1000u);
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << whole.substr(0, 700);
+
+    dialog.Controls().make->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages_.empty() && !dialog.WorkerActive(); }, kMakingTimeoutMs));
+    ASSERT_EQ(messages_.size(), 1u);
+    const std::string text = messages_[0].text.toStdString();
+    EXPECT_EQ(text.rfind("Making Finish!", 0), 0u) << text;
+    EXPECT_NE(text.find("The conversion core warned: ImageSource: \"" + damaged.string() + "\" is damaged"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(messages_[0].icon, MessageIcon::Information);
 }
 
 TEST_F(MakingFromTheWindowTest, AMissingPictureStopsMakeBeforeAnyWorker) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -42,19 +43,25 @@ TEST(ConversionCoreCommand, FailuresExitNonZeroWithAMessageAndNoOutput) {
     std::string folder = vcore::test::FreshFolder("cli-errors");
     std::string music = folder + "/music.wav";
     ASSERT_EQ(vcore::test::RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i sine=d=1 '" + music + "'"), 0);
+    std::ofstream(folder + "/empty.avs") << "BlankClip(length=0, width=64, height=48, fps=25)\n";
     struct Case { std::string args, message; };
     const Case cases[] = {
         {"-i '" + music + "' -bogus 3 -y '" + folder + "/a.mp3'", "unrecognised option '-bogus'"},
         {"-i '" + folder + "/missing.wav' -y '" + folder + "/b.mp3'", "missing.wav"},
         {"-i '" + music + "' -acodec nosuch -y '" + folder + "/c.mp3'", "unknown audio codec 'nosuch'"},
         {"-i '" + music + "' -y '" + folder + "/nosuchfolder/d.mp3'", "cannot create"},
+        // A container without a picture is no video, with or without sound.
+        {"-i '" + folder + "/empty.avs' -y '" + folder + "/e.mp4'", "no frame of video"},
+        {"-i '" + music + "' -i '" + folder + "/empty.avs' -y '" + folder + "/f.mp4'", "no frame of video"},
     };
     for (const auto& c : cases) {
         std::string text;
         EXPECT_EQ(runCore("velora-conversion-core " + c.args, &text), 1) << c.args;
         EXPECT_NE(text.find(c.message), std::string::npos) << text;
     }
-    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"music.wav"});
+    std::vector<std::string> left = filesIn(folder);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"empty.avs", "music.wav"}));
     // And a sound-only encode through the same front end works.
     std::string text;
     EXPECT_EQ(runCore("velora-conversion-core -i '" + music + "' -t 1 -acodec mp2 -ab 128000 -y '" + folder + "/ok.mp2'", &text), 0) << text;

@@ -69,6 +69,10 @@ void ShapeTheMusic(const EncodeSettings& s, EncodeInputs& inputs, double soundEn
 }  // namespace
 
 void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& note) {
+    // A script without a single frame would give a container with no picture in it, which no
+    // player shows; that is a failure, never a video.
+    if (inputs.picture && inputs.picture->info().numFrames <= 0)
+        throw Error("the script gives no frame of video: there is nothing to encode");
     SourceShape shape = shapeOf(inputs);
     OutputPlan plan = PlanOutput(s, shape, note);
 

@@ -3,9 +3,12 @@
 
 #include <turbojpeg.h>
 
+#include <cstdarg>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <mutex>
+#include <set>
 #include <vector>
 
 extern "C" {
@@ -52,10 +55,47 @@ bool IsLargePng(const std::string& path, PngSize& size) {
     return ReadPngSize(path, size) && !size.interlaced && int64_t(size.width) * size.height > kLargePngPixels;
 }
 
+// A decoder that meets damaged data mostly goes on and hands back a picture with the damaged
+// part filled in, complaining only through the library log. While this thread decodes a
+// picture, that complaint is counted here, so the picture can be reported as decoded in part.
+thread_local int* tDecoderComplaints = nullptr;
+
+void CountDecoderComplaints(void* context, int level, const char* format, va_list arguments) {
+    if (level <= AV_LOG_ERROR && tDecoderComplaints) ++*tDecoderComplaints;
+    av_log_default_callback(context, level, format, arguments);
+}
+
+class DecoderComplaints {
+public:
+    DecoderComplaints() : outer_(tDecoderComplaints) { tDecoderComplaints = &count_; }
+    ~DecoderComplaints() { tDecoderComplaints = outer_; }
+    DecoderComplaints(const DecoderComplaints&) = delete;
+    DecoderComplaints& operator=(const DecoderComplaints&) = delete;
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+    int* outer_;
+};
+
+// Once per picture, however often it is decoded: the frame pass goes on with what could be
+// decoded, and the making tells the user which picture shows damage.
+void WarnDecodedInPart(const std::string& path) {
+    static std::mutex lock;
+    static std::set<std::string> warned;
+    std::lock_guard guard(lock);
+    if (!warned.insert(path).second) return;
+    std::cerr << "vcore: warning: ImageSource: \"" << path
+              << "\" is damaged: only part of the picture could be decoded\n" << std::flush;
+}
+
 void QuietLibraries() {
     static std::once_flag once;
     // The libraries' own chatter (deprecated pixel formats, EXIF notes) is not for our users.
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_ERROR);
+        av_log_set_callback(CountDecoderComplaints);
+    });
 }
 
 // JPEG's full-range YUV formats: read as their plain counterparts with the range set explicitly.
@@ -110,6 +150,7 @@ std::string Reason(int code) {
 
 Decoded DecodeFirstFrame(const std::string& path, int reduction) {
     QuietLibraries();
+    DecoderComplaints complaints;
     AVDictionary* options = nullptr;
     // A '%' in a file name is not a sequence pattern here.
     av_dict_set(&options, "pattern_type", "none", 0);
@@ -158,6 +199,8 @@ Decoded DecodeFirstFrame(const std::string& path, int reduction) {
         int value = std::atoi(e->value);
         if (value >= 1 && value <= 8) result.orientationFromMetadata = value;
     }
+    if (complaints.count() > 0 || result.frame->decode_error_flags || (result.frame->flags & AV_FRAME_FLAG_CORRUPT))
+        WarnDecodedInPart(path);
     return result;
 }
 
@@ -182,8 +225,12 @@ std::shared_ptr<Frame> DecodeJpegScaled(const std::string& path, PixelType type,
     auto frame = std::make_shared<Frame>(scaledWidth, scaledHeight, type);
     int format = type == PixelType::RGB32 ? TJPF_BGRA : TJPF_BGR;
     if (tjDecompress2(tj.get(), data.data(), (unsigned long)data.size(), frame->data(0), scaledWidth, frame->pitch(0),
-                      scaledHeight, format, 0) != 0)
-        return nullptr;
+                      scaledHeight, format, 0) != 0) {
+        // A warning (a file cut short, a damaged stretch of data) still leaves the picture with
+        // its damaged part grey; anything worse goes to the general decoder.
+        if (tjGetErrorCode(tj.get()) != TJERR_WARNING) return nullptr;
+        WarnDecodedInPart(path);
+    }
     if (type == PixelType::RGB32) {
         for (int y = 0; y < scaledHeight; ++y) {
             uint8_t* row = frame->data(0) + size_t(y) * frame->pitch(0);

@@ -145,6 +145,24 @@ TEST_F(Output, ADiskThatFillsUpDuringTheFinalEncodeFails) {
     ExpectEarlierFileKept(output);
 }
 
+// The Flash family writes its web page beside the video before the final encode; a making that
+// fails there takes the page back with the video's name, leaving nothing that points nowhere.
+TEST_F(Output, AFailedFlashMakingLeavesNoPage) {
+    SKIP_UNLESS_BUILT();
+    const fs::path output = folder_ / "out";
+    PutEarlierFile(output);
+    const fs::path slides = folder_ / "show.slides";
+    std::ofstream(slides) << SmallPicture("slide.png").string() << "\t1\t1\n";
+    // The music is found and accepted by its name; only the conversion core finds it is none.
+    std::ofstream(folder_ / "song.mp3") << "not music\n";
+    const RunResult run = RunProgram({(kProgramFolder / "velora").string(), "--batch", slides.string(), "--output",
+                                      output.string(), "--format", "5", "--music", (folder_ / "song.mp3").string()});
+    ExpectCleanFailure(run, output, {kEarlierFile});
+    EXPECT_NE(run.err.find(kBuildFailed), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("song.mp3"), std::string::npos) << run.err;
+    ExpectEarlierFileKept(output);
+}
+
 class CoreKilled : public Output, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CoreKilled, DuringTheFinalEncodeFailsWithoutAPartialVideo) {
