@@ -3,6 +3,7 @@
 #include "core/encode/OutputFile.h"
 #include "core/encode/PictureEncoder.h"
 #include "core/encode/PicturePump.h"
+#include "core/encode/ProgressReport.h"
 #include "core/encode/SoundEncoder.h"
 
 extern "C" {
@@ -48,6 +49,7 @@ void setUpContainer(AVFormatContext* oc, const EncodeSettings& s, AVDictionary**
 }  // namespace
 
 void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& note) {
+    ProgressReport progress(s.progressTarget);
     SourceShape shape = shapeOf(inputs);
     OutputPlan plan = PlanOutput(s, shape, note);
     OutputFile output(s.output, plan.format, s.overwrite);
@@ -71,6 +73,7 @@ void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& no
     }
     av_dict_free(&muxerOptions);
 
+    int64_t framesDue = 0;
     if (picture) {
         const VideoInfo& vi = inputs.picture->info();
         // Only an asked -r converts the rate by dropping or repeating frames. A rate the codec
@@ -78,6 +81,8 @@ void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& no
         // (the frame pass relies on every frame being rendered).
         AVRational sourceRate = s.frameRate.isSet() ? AVRational{int(vi.fpsNum), int(vi.fpsDen)} : plan.video.frameRate;
         int64_t frames = OutputFrameCount(vi.numFrames, sourceRate, plan.video.frameRate, s.durationLimit);
+        framesDue = frames;
+        progress.Frames(0, framesDue);
         PicturePump pump(inputs.picture, plan.video, frames, sourceRate);
         double frameSeconds = av_q2d(av_inv_q(plan.video.frameRate));
         while (AVFrame* frame = pump.next()) {
@@ -89,6 +94,7 @@ void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& no
                 throw;
             }
             av_frame_free(&frame);
+            progress.Frames(index + 1, framesDue);
             // Keep the sound level with the picture so the muxer need not hold much back.
             if (sound) sound->encodeUntil((index + 1) * frameSeconds);
         }
@@ -96,6 +102,7 @@ void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& no
     }
     if (sound) sound->finish();
     output.finish();
+    progress.End(framesDue, framesDue);
 }
 
 }  // namespace vcore
