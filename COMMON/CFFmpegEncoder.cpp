@@ -7,6 +7,7 @@
 #include "COMMON/FamilyProfiles.h"
 #include "COMMON/OutputArguments.h"
 #include "COMMON/StreamArguments.h"
+#include "platform/ProcessStop.h"
 #include "script/ScriptWriters.h"
 
 namespace velora {
@@ -26,7 +27,16 @@ CFFmpegEncoder::CFFmpegEncoder(platform::ProcessRunner& processes, OutputNumberD
 
 std::string CFFmpegEncoder::ScriptPath() const { return workFolder + kPathSeparator + kScriptName; }
 
-void CFFmpegEncoder::Run() { RunConversionCore(processes_, programFolder, arguments, workFolder); }
+void CFFmpegEncoder::Run() {
+    CoreRunWatch watch;
+    watch.stop = runStop;
+    if (progressCallback) {
+        ProgressCallback callback = progressCallback;
+        void* user = callbackUser;
+        watch.progress = [callback, user](int percent) { callback(percent, user); };
+    }
+    RunConversionCore(processes_, programFolder, arguments, workFolder, watch);
+}
 
 int CFFmpegEncoder::WriteImageScript(MakeJob* job) {
     if (!job) return 0;
@@ -154,8 +164,13 @@ int CFFmpegEncoder::StartPipedRun() {
     return outcome.started ? 1 : 0;
 }
 
-// A piped run has ended before anyone could ask to stop it, since StartPipedRun waits.
-int CFFmpegEncoder::StopConversion() { return pipedRunFinished ? 1 : 0; }
+// Any thread: ends the frame pass or final encode under way (the pass then returns as after a
+// run that wrote nothing) and keeps the next runs from starting until the stop is withdrawn.
+int CFFmpegEncoder::StopConversion() {
+    if (!runStop) return 0;
+    runStop->Request();
+    return 1;
+}
 
 int CFFmpegEncoder::ReadMediaInfo(const char* path, MediaInfo* info) {
     if (!path || !info) return 0;
