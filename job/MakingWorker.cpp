@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "COMMON/FamilyProfiles.h"
+#include "COMMON/FlashPage.h"
 #include "job/CDisableScreenSave.h"
+#include "job/MakingProgress.h"
 #include "platform/ThreadPriority.h"
 #include "platform/WorkFolder.h"
 
@@ -31,6 +34,22 @@ void RemovePartialOutput(const std::string& outputPath) {
         if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), error);
 }
 
+void RemoveStoppedMaking(const MakeJob& job, const std::string& workFolder) {
+    RemovePartialOutput(job.outputPath);
+    // Once the final encode has built its arguments, outputPath names the video; a core
+    // stopped at its very last moment may have finished it, and the Flash page stands beside it.
+    const std::filesystem::path output(job.outputPath);
+    std::error_code error;
+    if (output.has_filename() && std::filesystem::is_regular_file(output, error)) {
+        std::filesystem::remove(output, error);
+        if (job.formatFamily == kFlashFamily) {
+            const std::filesystem::path page = output.parent_path() / (output.stem().string() + kFlashPageSuffix);
+            if (std::filesystem::is_regular_file(page, error)) std::filesystem::remove(page, error);
+        }
+    }
+    platform::DeleteWorkFolder(workFolder);
+}
+
 bool ReportBlockedWorkFolder(WorkerContext& context) {
     const std::string message = context.encoder.LastError();
     if (message.empty()) return false;
@@ -38,37 +57,72 @@ bool ReportBlockedWorkFolder(WorkerContext& context) {
     return true;
 }
 
+namespace {
+
+// The bar and the flags at the end of the passes, before any message: the animation is over
+// and the bar has its last word.
+void EndPasses(WorkerContext& context, ProgressAnimation& animation, MakingEnd end) {
+    context.stage = kStageIdle;
+    context.busy = 0;
+    animation.Join();
+    context.progress->End(end);
+}
+
+}  // namespace
+
 int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     MakeJob& job = context.job;
     // The final encode completes outputPath to the output file, so the folders are taken first.
     const std::string jobOutputFolder = job.outputPath;
     const std::string workFolder = WorkFolderOf(jobOutputFolder);
     const std::string outputFolder = context.outputFolder.empty() ? jobOutputFolder : context.outputFolder;
+    MakingProgress ownProgress;
+    if (!context.progress) context.progress = &ownProgress;
+    struct Forget {
+        WorkerContext& context;
+        MakingProgress* own;
+        ~Forget() {
+            if (context.progress == own) context.progress = nullptr;
+        }
+    } forget{context, &ownProgress};
 
     context.stage = kStagePreparingImages;
-    animation.Start(context.window, context.busy, context.stage, context.animationPeriod);
+    context.progress->Begin(context.window, context.stage);
+    animation.Start(context.progress->AnimationWindow(), context.busy, context.stage, context.animationPeriod);
 
-    if (!context.encoder.PrepareFrames(&job)) {
+    // A stop ends the core's run; the pass then returns as if the core had written nothing.
+    const bool prepared = context.encoder.PrepareFrames(&job);
+    if (context.encoder.ConversionStopped()) {
+        EndPasses(context, animation, MakingEnd::Stopped);
+        RemoveStoppedMaking(job, workFolder);
+        return 0;
+    }
+    if (!prepared) {
+        EndPasses(context, animation, MakingEnd::Failed);
         ReportBlockedWorkFolder(context);
-        context.stage = kStageIdle;
         return 0;
     }
     context.stage = kStageMaking;
-    if (!context.encoder.MakeVideo(&job)) {
-        RemovePartialOutput(job.outputPath);
-        context.stage = kStageIdle;
+    const bool made = context.encoder.MakeVideo(&job);
+    if (context.encoder.ConversionStopped()) {
+        EndPasses(context, animation, MakingEnd::Stopped);
+        RemoveStoppedMaking(job, workFolder);
         return 0;
     }
-    context.stage = kStageIdle;
-    context.busy = 0;
-    // The bar reaches "100 percent complete..." before the result is shown.
-    animation.Join();
+    if (!made) {
+        RemovePartialOutput(job.outputPath);
+        EndPasses(context, animation, MakingEnd::Failed);
+        return 0;
+    }
 
     if (!OutputFileIsUsable(job.outputPath)) {
         RemovePartialOutput(job.outputPath);
+        EndPasses(context, animation, MakingEnd::Failed);
         context.window.ShowMessage(kBuildFailedText, kErrorCaption, MessageIcon::Error);
         return 0;
     }
+    // The bar reaches "100 percent complete..." before the result is shown.
+    EndPasses(context, animation, MakingEnd::Made);
     context.window.ShowMessage(kMakingFinishedText, kInfoCaption, MessageIcon::Information);
     if (context.window.OpenOutputFolderChecked()) context.platform.ShellOpen(outputFolder);
     platform::DeleteWorkFolder(workFolder);

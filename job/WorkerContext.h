@@ -16,6 +16,8 @@
 
 namespace velora {
 
+class MakingProgress;
+
 // `stage` values.
 constexpr int kStageIdle = 0;
 constexpr int kStagePreparingImages = 1;
@@ -45,6 +47,9 @@ struct WorkerContext {
     std::string programFolder;  // ends in a separator; the preview player lives there
     WorkerPlatform platform;
     std::chrono::milliseconds animationPeriod{100};
+    // The bar's real progress, fed by the encoder's progress callback; null: the worker keeps
+    // one of its own, which only the animation draws into.
+    MakingProgress* progress = nullptr;
 };
 
 }  // namespace velora
