@@ -17,6 +17,7 @@
 #include "COMMON/CEncoderCntl.h"
 #include "settings/Options.h"
 #include "job/CoreComplaints.h"
+#include "job/MakingProgress.h"
 #include "model/MakeJob.h"
 #include "job/MakingWindow.h"
 #include "job/WorkerContext.h"
@@ -35,6 +36,8 @@ struct DialogEnvironment {
     FileChooser* chooser = nullptr;               // the file and folder dialogs
     // Message boxes owned by the window, the workers' included; returns when answered.
     std::function<void(const QString& text, const QString& caption, MessageIcon icon)> showMessage;
+    // A yes/no question owned by the window; true for yes.
+    std::function<bool(const QString& question)> askYesNo;
     platform::ProcessRunner* processes = nullptr;  // runs the conversion core
     WorkerPlatform worker;                         // timeouts, shutdown, shell open, player
 };
@@ -45,6 +48,8 @@ extern const char* const kMusicFilter;
 constexpr const char* kUnsupportedImageText = "There is a unsupported image file.";
 constexpr const char* kRestartProblemText = "We encounter a problem! Please restart it to try again.";
 constexpr const char* kSelectOutputFolderTitle = "Select output folder";
+constexpr const char* kStopMakingQuestion = "Stop making the slideshow?";
+constexpr const char* kStopCaption = "Stop";
 constexpr const char* kSlideColumns = "Image File, 250;Exposition, 70; Transition, 65;Subtitle, 150";
 constexpr int kThumbnailWidth = 60;
 constexpr int kThumbnailHeight = 45;
@@ -85,8 +90,12 @@ public:
     void OnVideoCodecChanged(int index);
     void OnAudioCodecChanged(int index);
     void OnVolumeReleased();
+    // Make, or while a making or preview runs (the button then says "Stop"), Stop.
     void OnMake();
     void OnPreview();
+    // Ends the making or preview under way: the conversion core (or the preview's player) is
+    // stopped and the worker cleans up; the controls come back when it has ended.
+    void OnStop();
     void OnExit();
     void OnAbout();
     void ShowListMenu(const QPoint& globalPosition);
@@ -95,13 +104,15 @@ public:
 
     // A message box owned by the window (the environment's replacement when there is one).
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon);
+    bool AskYesNo(const QString& question);
 
     // Blocks until a worker thread has ended, processing the GUI thread's events meanwhile
     // (the worker may be waiting for an answer from it). Returns at once when none runs.
     void WaitForWorker();
 
-    // Escape, and Enter outside a button, end the window without saving the options, unless a
-    // making or preview runs.
+    // Escape, and Enter outside a button, end the window without saving the options. While a
+    // making or preview runs, Escape asks whether to stop it; yes stops it and then ends the
+    // window, and Enter does nothing.
     void reject() override;
 
 protected:
@@ -120,6 +131,11 @@ private:
     void EnableEditingControls(bool enable);
     bool BuildJob();
     void StartWorker(int (*run)(WorkerContext&));
+    // On the GUI thread once a worker thread has ended: the window closes when that was asked.
+    void OnWorkerEnded();
+    // Asks whether to stop the making; on yes stops it and remembers how to end the window.
+    enum class EndAfterWorker { Nothing, Exit, Reject };
+    void AskToStopAndEnd(EndAfterWorker end);
     std::string HelpFilePath() const;
     int ShellOpen(const std::string& target) const;
     FileChooser& Chooser();
@@ -139,6 +155,9 @@ private:
     std::atomic<int> busy_{0};
     std::atomic<int> stage_{kStageIdle};
     std::atomic<bool> workerAlive_{false};
+    MakingProgress progress_;
+    EndAfterWorker endAfterWorker_ = EndAfterWorker::Nothing;
+    QString makeCaption_;
     std::unique_ptr<GuiSide> guiSide_;
     std::unique_ptr<QtWorkerWindow> workerWindow_;
     std::unique_ptr<WorkerContext> workerContext_;

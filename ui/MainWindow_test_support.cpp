@@ -31,6 +31,10 @@ DialogEnvironment MainWindowTest::Environment() {
     environment.showMessage = [this](const QString& text, const QString& caption, MessageIcon icon) {
         messages_.push_back({text, caption, icon});
     };
+    environment.askYesNo = [this](const QString& question) {
+        questions_.push_back(question);
+        return answerYes_;
+    };
     environment.worker.timeouts = &timeouts_;
     environment.worker.shutdown = &shutdown_;
     environment.worker.shellOpen = [this](const std::string& target) {

@@ -102,6 +102,8 @@ protected:
     fs::path optionFile_;
     ScriptedChooser chooser_;
     std::vector<ShownMessage> messages_;   // written on the GUI thread only
+    std::vector<QString> questions_;       // yes/no questions asked, on the GUI thread
+    bool answerYes_ = false;               // the answer to each of them
     std::vector<std::string> opened_;      // shell "open" targets
     NoTimeouts timeouts_;
     CountingShutdown shutdown_;
