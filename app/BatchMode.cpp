@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -14,8 +15,12 @@
 #include "app/SlidesFile.h"
 #include "model/BuildMakeJob.h"
 #include "job/CoreComplaints.h"
+#include "job/MakingProgress.h"
 #include "job/MakingWorker.h"
+#include "job/ProgressAnimation.h"
 #include "platform/Shutdown.h"
+#include "platform/StopSignals.h"
+#include "platform/WorkFolder.h"
 #include "platform/ThreadPriority.h"
 #include "model/JobChoices.h"
 
@@ -44,8 +49,6 @@ class NoShutdown : public platform::SystemShutdown {
 public:
     bool RequestShutdown() override { return false; }
 };
-
-void IgnoreProgress(int32_t, void*) {}
 
 bool ParseWholeNumber(const std::string& text, int minimum, int maximum, int& value) {
     if (text.empty() || text.size() > 6) return false;
@@ -141,7 +144,10 @@ private:
     std::string programFolder_;
     CoreComplaints coreRuns_{platform::SystemProcesses()};
     CEncoderCntl encoder_;
+    MakingProgress progress_;
     MakeJob job_{};
+    // Set while a making runs with the signals watched.
+    const platform::StopSignals* signals_ = nullptr;
 };
 
 std::string BatchRun::ResolveFolders(const BatchArguments& arguments, MakeJobInputs& inputs) {
@@ -162,10 +168,11 @@ std::string BatchRun::ResolveFolders(const BatchArguments& arguments, MakeJobInp
 
 int BatchRun::Make(bool openOutputFolder) {
     const std::string jobOutputFolder = job_.outputPath;
-    ConsoleWindow window(err_, openOutputFolder);
+    ConsoleWindow window(err_, openOutputFolder, environment_.terminal);
     NoShutdown noShutdown;
     std::atomic<int> busy{1}, stage{kStageIdle};
     WorkerContext context{window, encoder_, job_, busy, stage, jobOutputFolder, programFolder_, {}};
+    context.progress = &progress_;
     context.platform.timeouts = environment_.timeouts;
     context.platform.shutdown = &noShutdown;
     context.platform.shellOpen = environment_.shellOpen;
@@ -180,6 +187,13 @@ int BatchRun::Make(bool openOutputFolder) {
     if (made) {
         out_ << job_.outputPath << '\n';
         return kBatchSucceeded;
+    }
+    if (signals_ && signals_->Received()) {
+        // A core that the terminal's own signal ended before the stop was asked for fails its
+        // pass rather than being stopped: the making leaves nothing behind all the same.
+        if (!encoder_.ConversionStopped()) err_ << kMakingStoppedText << '\n';
+        RemoveStoppedMaking(job_, WorkFolderOf(jobOutputFolder));
+        return platform::ExitCodeForSignal(signals_->Received());
     }
     if (window.Messages().empty()) err_ << kBuildFailedText << '\n';
     ReportCoreComplaint();
@@ -199,6 +213,11 @@ int BatchRun::MakeFramesOnly() {
     const int slideCount = job_.slideCount;
     err_ << kPreparingImageText << '\n';
     const bool prepared = encoder_.PrepareFrames(&job_);
+    if (signals_ && signals_->Received()) {
+        platform::DeleteWorkFolder(workFolder);
+        err_ << kMakingStoppedText << '\n';
+        return platform::ExitCodeForSignal(signals_->Received());
+    }
     if (!prepared && !encoder_.LastError().empty()) {
         err_ << encoder_.LastError() << '\n';
         return kBatchMakingFailed;
@@ -253,13 +272,21 @@ int BatchRun::Run(const std::vector<std::string>& words) {
 
     GeneralOptions general{};
     CopyGeneralOptions(&general);
-    EncoderInit init{general.core == 1 ? 1 : 0, IgnoreProgress, nullptr, 0, {}};
+    EncoderInit init{general.core == 1 ? 1 : 0, MakingProgress::Callback, &progress_, 0, {}};
     CopyField(init.programFolder, programFolder_.c_str());
     DebugLogOpen(location.optionsFolder);
     coreRuns_.Use(environment_.processes ? *environment_.processes : platform::SystemProcesses());
     encoder_.CreateEncoder(&init, coreRuns_);
 
+    // Watched from before the worker starts, so that no thread of the making takes a signal.
+    std::optional<platform::StopSignals> signals;
+    if (environment_.stopOnSignals) {
+        signals.emplace([this](int) { encoder_.StopConversion(); });
+        signals_ = &*signals;
+    }
+    encoder_.AllowConversion();
     const int result = arguments.flags.count("--frames-only") ? MakeFramesOnly() : Make(arguments.flags.count("--open") > 0);
+    signals_ = nullptr;
     DebugLogClose();
     return result;
 }

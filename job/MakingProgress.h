@@ -27,11 +27,15 @@ constexpr const char* kCompleteText = "100 percent complete...";
 constexpr const char* kMakingStoppedText = "The making was stopped.";
 constexpr const char* kMakingFailedText = "The making failed.";
 
-// The frame pass's share of a whole making, in percent. Measured with bench/progress-weights.sh
-// on a typical show (40 photos of 1600 x 1200, 4 s + 1 s each, the default AVI family): the
-// frame pass took 1.5 s of 18.9 s on two cores, 8 %; the final encode carries the rest. A
-// preview runs only the frame pass, which then is the whole.
-constexpr int kFramePassShare = 8;
+// The frame pass's share of a whole making, in percent. Measured with bench/progress on a
+// typical show, 40 photos of 1600 x 1200 at 4 s + 1 s each: with the first-start output format
+// (MP4 Player, 192 x 144) the frame pass took 2.3 s of 7.4 s (31 %), with AVI 352 x 240 2.8 s of
+// 10.3 s (27 %), with DVD 720 x 576 2.7 s of 33.5 s (8 %). The frame pass costs about the same
+// for any output, the final encode grows with the frame size; the weight follows the small
+// formats most shows are made for, and the time left, which comes from the running pass's own
+// pace, stays right for the large ones once their final encode runs. A preview runs only the
+// frame pass, which then is the whole bar.
+constexpr int kFramePassShare = 30;
 
 // How long the bar waits for a first reading before it animates.
 constexpr std::chrono::milliseconds kSilentCoreAfter{5000};
