@@ -4,6 +4,8 @@
 // results. Skipped while the conversion core or its plugins are not built.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include "job/MakingProgress.h"
 #include <unistd.h>
 
 #include <cerrno>
@@ -271,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, BatchStopped,
                          [](const auto& info) { return "Signal" + std::to_string(info.param.signal); });
 
 // The batch mode's plain progress lines (its error stream is no terminal here) follow the real
-// making from 0 to 100 without going back.
+// making from the frame pass to 100 without going back, each pass named as it starts.
 TEST(BatchProgress, PlainLinesRiseFrom0To100) {
     for (const char* name : {"velora", "vcore.exe", "TransAll.dll", "bg.jpg"})
         if (!fs::exists(kProgramFolder / name)) GTEST_SKIP() << "the program is not built in " << kProgramFolder;
@@ -298,9 +300,15 @@ TEST(BatchProgress, PlainLinesRiseFrom0To100) {
         if (words != std::string::npos && words > 0) readings.push_back(std::stoi(line.substr(0, words)));
     }
     ASSERT_GE(readings.size(), 5u) << "one line per tenth, at least";
-    EXPECT_EQ(readings.front(), 0);
+    // The first line comes from the frame pass (a quick one may report several frames at once).
+    EXPECT_LT(readings.front(), velora::kFramePassShare);
     EXPECT_EQ(readings.back(), 100);
     for (size_t k = 1; k < readings.size(); ++k) EXPECT_GT(readings[k], readings[k - 1]) << "line " << k;
+    std::ostringstream printed;
+    printed << std::ifstream(errors).rdbuf();
+    const size_t making = printed.str().find("Making SlideShow,Please wait ...");
+    ASSERT_NE(making, std::string::npos) << printed.str();
+    EXPECT_LT(printed.str().find("Preparing image,Please wait ..."), making);
 }
 
 }  // namespace

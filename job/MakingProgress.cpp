@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "job/ProgressAnimation.h"
 #include "job/WorkerContext.h"
 
 namespace velora {
@@ -82,6 +83,10 @@ void MakingProgress::PassPercent(int percent) {
     const int stage = stage_->load();
     const PassSpan* span = SpanOf(stage);
     if (!span) return;
+    // Each pass is named once as it starts, as the animation names it; a console keeps the
+    // name on a line of its own.
+    if (stage != passStage_)
+        if (const char* stageText = AnimationTextFor(stage)) window_->SetProgressText(stageText);
     const double fraction = std::clamp(percent, 0, 100) / 100.0;
     // 100 belongs to the end: the video still has to be checked.
     const int overall = std::min(99, int(std::floor(span->from + (span->to - span->from) * fraction)));
