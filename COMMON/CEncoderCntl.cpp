@@ -28,8 +28,10 @@ int CEncoderCntl::CreateEncoder(const EncoderInit* init, platform::ProcessRunner
     if (!init) return 0;
     encoderKind = init->encoderKind;
     if (encoderKind != kConversionCoreEncoder) return 0;
-    encoder = new (std::nothrow) CFFmpegEncoder(processes);
+    auto* ffmpeg = new (std::nothrow) CFFmpegEncoder(processes);
+    encoder = ffmpeg;
     if (!encoder) return 0;
+    ffmpeg->runStop = &runStop_;
     KeepForTheProcess(encoder);
     return encoder->Initialize(init);
 }
@@ -49,6 +51,13 @@ int CEncoderCntl::MakeVideo(MakeJob* job) {
 int CEncoderCntl::PreparePreview(MakeJob* job) {
     if (!encoder) return 0;
     return encoder->WritePreviewScript(job) ? 1 : 0;
+}
+
+int CEncoderCntl::StopConversion() {
+    // Requested here as well, so that a stop stands even before an encoder exists.
+    runStop_.Request();
+    if (encoder) encoder->StopConversion();
+    return 1;
 }
 
 CFFmpegEncoder* CEncoderCntl::ffmpegEncoder() const { return dynamic_cast<CFFmpegEncoder*>(encoder); }

@@ -7,6 +7,7 @@
 #include "COMMON/CEncoderBase.h"
 #include "COMMON/EncoderInit.h"
 #include "platform/Process.h"
+#include "platform/ProcessStop.h"
 
 namespace velora {
 
@@ -28,6 +29,14 @@ public:
     // Preview script.
     int PreparePreview(MakeJob* job);
 
+    // Stopping a making or preview, from any thread: the conversion core's run under way ends
+    // and no further run starts until AllowConversion, which the next making calls first.
+    int StopConversion();
+    void AllowConversion() { runStop_.Reset(); }
+    bool ConversionStopped() const { return runStop_.Requested(); }
+    // The same stop, for the other programs of a making (the preview's player).
+    platform::ProcessStop& RunStop() { return runStop_; }
+
     // The conversion-core encoder, when that is what was created.
     CFFmpegEncoder* ffmpegEncoder() const;
     // The user's message from the last failed script step; empty when there is none.
@@ -41,6 +50,9 @@ public:
 
     CEncoderBase* encoder = nullptr;
     int32_t encoderKind = 0;
+
+private:
+    platform::ProcessStop runStop_;
 };
 
 }  // namespace velora

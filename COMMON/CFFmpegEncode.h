@@ -61,10 +61,13 @@ public:
     std::string arguments;   // the parameter text of the run being prepared
     int32_t useScriptSource = 1;
     char programFolder[kPathField] = {};
-    // Kept from Initialize for the encode's progress, which is not reported yet: the runs wait
-    // for the conversion core without reading how far it is. The progress work calls it here.
+    // Called from a watching thread while a pass runs, with the running pass's own percentage
+    // (frames done of frames due) whenever the conversion core reports a new one.
     ProgressCallback progressCallback = nullptr;
     void* callbackUser = nullptr;
+    // Ends the conversion core's run under way and refuses further runs while requested;
+    // StopConversion requests it. Null: the runs cannot be stopped.
+    platform::ProcessStop* runStop = nullptr;
     int32_t outputNumber = 0;
 
     bool pipedRunFinished = false;

@@ -12,6 +12,7 @@
 #include "COMMON/OutputArguments.h"
 #include "COMMON/StreamArguments.h"
 #include "platform/Paths.h"
+#include "platform/ProcessStop.h"
 #include "script/ScriptWriters.h"
 
 namespace velora {
@@ -32,7 +33,14 @@ CFFmpegEncoder::CFFmpegEncoder(platform::ProcessRunner& processes, OutputNumberD
 std::string CFFmpegEncoder::ScriptPath() const { return workFolder + platform::kPathSeparator + kScriptName; }
 
 bool CFFmpegEncoder::Run() {
-    coreFailed_ = !CoreRunSucceeded(RunConversionCore(processes_, programFolder, arguments, workFolder));
+    CoreRunWatch watch;
+    watch.stop = runStop;
+    if (progressCallback) {
+        ProgressCallback callback = progressCallback;
+        void* user = callbackUser;
+        watch.progress = [callback, user](int percent) { callback(percent, user); };
+    }
+    coreFailed_ = !CoreRunSucceeded(RunConversionCore(processes_, programFolder, arguments, workFolder, watch));
     return !coreFailed_;
 }
 
@@ -192,8 +200,13 @@ int CFFmpegEncoder::StartPipedRun() {
     return outcome.started ? 1 : 0;
 }
 
-// A piped run has ended before anyone could ask to stop it, since StartPipedRun waits.
-int CFFmpegEncoder::StopConversion() { return pipedRunFinished ? 1 : 0; }
+// Any thread: ends the frame pass or final encode under way (the pass then returns as after a
+// run that wrote nothing) and keeps the next runs from starting until the stop is withdrawn.
+int CFFmpegEncoder::StopConversion() {
+    if (!runStop) return 0;
+    runStop->Request();
+    return 1;
+}
 
 int CFFmpegEncoder::ReadMediaInfo(const char* path, MediaInfo* info) {
     if (!path || !info) return 0;

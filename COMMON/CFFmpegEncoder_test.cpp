@@ -64,7 +64,8 @@ TEST_F(CFFmpegEncoderTest, FramePassRendersTheImageScriptIntoTheWorkFolder) {
     EXPECT_EQ(encoder.arguments, "velora-conversion-core -i \"/Out/velora/velora.avs\"  -y \"/Out/velora/123.mpg\"");
     ASSERT_EQ(runner.requests.size(), 1u);
     EXPECT_EQ(runner.requests[0].program, "/opt/velora/vcore.exe");
-    EXPECT_EQ(runner.requests[0].parameters, encoder.arguments);
+    // The core reports its progress into the work folder; the logged parameter text stays as built.
+    EXPECT_EQ(runner.requests[0].parameters, encoder.arguments + " -progress \"/Out/velora/vcore.progress\"");
     EXPECT_EQ(runner.requests[0].workingFolder, "/Out/velora");
     EXPECT_EQ(runner.requests[0].logFile, "/Out/velora/vcore.log");
 }
@@ -107,7 +108,7 @@ TEST_F(CFFmpegEncoderTest, FinalEncodeCommandLines) {
         EXPECT_EQ(encoder.arguments, c.expected);
         EXPECT_EQ(std::string(job.outputPath), out + "123.avi");
         ASSERT_EQ(runner.requests.size(), 1u);
-        EXPECT_EQ(runner.requests[0].parameters, c.expected);
+        EXPECT_EQ(runner.requests[0].parameters, c.expected + " -progress \"" + out + "velora/vcore.progress\"");
         EXPECT_EQ(runner.requests[0].workingFolder, out + "velora");
         // Nothing was written into the reservation: the next case may take the number again.
         encoder.DiscardOutput();

@@ -4,6 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/ProcessStop.h"
 
 #include "COMMON/CFFmpegEncode.h"
 #include "COMMON/TestFolder_test_support.h"
@@ -32,7 +37,7 @@ protected:
                                "for a in \"$@\"; do echo \"[$a]\"; done\n"
                                "echo \"cwd=$(pwd)\"\n"
                                "echo complaint >&2\n"
-                               "for a in \"$@\"; do out=\"$a\"; done\n"
+                               "while [ $# -gt 0 ]; do [ \"$1\" = -y ] && out=\"$2\"; shift; done\n"
                                "echo video > \"$out\"\n";
         std::filesystem::permissions(core, std::filesystem::perms::owner_all);
     }
@@ -68,7 +73,8 @@ TEST_F(ConversionCoreRunnerTest, CoreRunsInTheWorkFolderWithItsArgumentsAndLog) 
     const std::string log = ReadText(work / "vcore.log");
     const std::string mpg = (work / (std::to_string(encoder.outputNumber) + ".mpg")).string();
     EXPECT_EQ(log, "[velora-conversion-core]\n[-i]\n[" + (work / "velora.avs").string() + "]\n[-y]\n[" + mpg +
-                       "]\ncwd=" + std::filesystem::canonical(work).string() + "\ncomplaint\n");
+                       "]\n[-progress]\n[" + (work / "vcore.progress").string() + "]\ncwd=" +
+                       std::filesystem::canonical(work).string() + "\ncomplaint\n");
 
     ASSERT_EQ(encoder.RunFinalEncode(&job), 1);
     // The run has ended when the pass returns: the output it wrote is there.
@@ -77,6 +83,62 @@ TEST_F(ConversionCoreRunnerTest, CoreRunsInTheWorkFolderWithItsArgumentsAndLog) 
     EXPECT_NE(finalLog.find("[-vcodec]\n[wmv2]\n[-acodec]\n[wmav2]\n"), std::string::npos);
     // Each run starts its log afresh.
     EXPECT_EQ(finalLog.find(mpg), std::string::npos);
+}
+
+struct ProgressRecord {
+    std::mutex lock;
+    std::vector<int> percents;
+};
+
+void RecordProgress(int32_t percent, void* user) {
+    auto* record = static_cast<ProgressRecord*>(user);
+    std::lock_guard guard(record->lock);
+    record->percents.push_back(percent);
+}
+
+// A core that reports three quarters of its frames, pausing between them, and then the end:
+// the encoder's progress callback gets each of them with the dialog's pointer.
+TEST_F(ConversionCoreRunnerTest, ThePassesPassTheCoresProgressToTheCallback) {
+    const std::string core = programFolder + "vcore.exe";
+    std::ofstream(core) << "#!/bin/sh\n"
+                           "while [ $# -gt 0 ]; do [ \"$1\" = -progress ] && report=\"$2\"; shift; done\n"
+                           "for f in 0 1 2 3; do printf 'frame=%s\\ntotal_frames=4\\nprogress=continue\\n' $f >> \"$report\";"
+                           " sleep 0.15; done\n"
+                           "printf 'frame=4\\ntotal_frames=4\\nprogress=end\\n' >> \"$report\"\n";
+    std::filesystem::permissions(core, std::filesystem::perms::owner_all);
+    ProgressRecord record;
+    CFFmpegEncoder encoder = Encoder();
+    encoder.progressCallback = RecordProgress;
+    encoder.callbackUser = &record;
+    MakeJob job = Job();
+    ASSERT_EQ(encoder.RunFramePass(&job), 1);
+    std::lock_guard guard(record.lock);
+    ASSERT_FALSE(record.percents.empty());
+    EXPECT_EQ(record.percents.front(), 0);
+    EXPECT_EQ(record.percents.back(), 100);
+    for (size_t k = 1; k < record.percents.size(); ++k) EXPECT_GT(record.percents[k], record.percents[k - 1]);
+}
+
+// StopConversion from another thread ends the run at once, not when the core would have ended.
+TEST_F(ConversionCoreRunnerTest, StopConversionEndsTheRunningCore) {
+    const std::string core = programFolder + "vcore.exe";
+    std::ofstream(core) << "#!/bin/sh\n"
+                           "echo > started\n"
+                           "while :; do sleep 0.05; done\n";
+    std::filesystem::permissions(core, std::filesystem::perms::owner_all);
+    platform::ProcessStop stop;
+    CFFmpegEncoder encoder = Encoder();
+    encoder.runStop = &stop;
+    const std::filesystem::path started = folder / "out dir" / "velora" / "started";
+    std::thread user([&] {
+        while (!std::filesystem::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(encoder.StopConversion(), 1);
+    });
+    MakeJob job = Job();
+    // A stopped run did not do its work: the pass fails, and the encoder knows it was stopped.
+    EXPECT_EQ(encoder.RunFramePass(&job), 0);
+    user.join();
+    EXPECT_TRUE(stop.Requested());
 }
 
 // A pass has done its work only when the core started and exited with 0; a core that stopped

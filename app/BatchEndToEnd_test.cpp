@@ -6,15 +6,21 @@
 #include <sys/wait.h>
 
 #include "core/encode/TestMedia.h"
+#include "job/MakingProgress.h"
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
-#include <cstdlib>
-#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/ProjectFile.h"
 
@@ -402,5 +408,157 @@ TEST_F(BatchEndToEndProject, AProjectMakesTheVideoOfItsChoicesAndTheCommandLineO
 INSTANTIATE_TEST_SUITE_P(Families, BatchEndToEnd, ::testing::ValuesIn(kFamilyCases), [](const auto& info) {
     return "Format" + std::to_string(info.param.format) + (info.param.withMusicAndSubtitles ? "WithMusic" : "Plain");
 });
+
+}  // namespace
+
+namespace {
+
+// The pid of velora's child whose command line holds `word`, or 0.
+pid_t ChildWith(pid_t parent, const std::string& word) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(line.substr(close + 2));
+        char state = 0;
+        pid_t ppid = 0;
+        fields >> state >> ppid;
+        if (ppid != parent) continue;
+        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+        std::string arguments((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        for (char& c : arguments)
+            if (c == '\0') c = ' ';
+        if (arguments.find(word) != std::string::npos) return pid_t(std::stoi(name));
+    }
+    return 0;
+}
+
+bool HasPartialFile(const fs::path& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().filename().string().find(".partial-") != std::string::npos) return true;
+    return false;
+}
+
+struct SignalCase {
+    int signal;
+    int exitCode;
+};
+
+class BatchStopped : public ::testing::TestWithParam<SignalCase> {};
+
+// A signal to `velora --batch` during the final encode: velora stops its conversion core and
+// waits for it, leaves no partial video and no work folder, and ends as a shell expects of a
+// program ended by that signal.
+TEST_P(BatchStopped, BySignalDuringTheFinalEncodeLeavesNothing) {
+    for (const char* name : {"velora", "vcore.exe", "TransAll.dll", "bg.jpg"})
+        if (!fs::exists(kProgramFolder / name)) GTEST_SKIP() << "the program is not built in " << kProgramFolder;
+    const SignalCase& c = GetParam();
+    const fs::path folder = fs::path(VELORA_TEST_TMP) / "batch-stopped" / std::to_string(c.signal);
+    fs::remove_all(folder);
+    fs::create_directories(folder / "out");
+    ASSERT_EQ(RunCommand("cd " + Quoted(folder.string()) +
+                         " && ffmpeg -v error -f lavfi -i testsrc=size=1600x1200 -frames:v 1 a.jpg"
+                         " && ffmpeg -v error -f lavfi -i smptebars=size=1200x1600 -frames:v 1 b.jpg"),
+              0);
+    // Two minutes of DVD video: the final encode runs long enough to be caught.
+    std::ofstream(folder / "show.slides") << "a.jpg\t60\t1\nb.jpg\t60\t1\n";
+
+    const std::string velora = (kProgramFolder / "velora").string();
+    const std::string slides = (folder / "show.slides").string(), out = (folder / "out").string();
+    const std::string errors = (folder / "stderr.txt").string();
+    pid_t child = fork();
+    if (child == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen(errors.c_str(), "w", stderr);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        execl(velora.c_str(), velora.c_str(), "--batch", slides.c_str(), "--output", out.c_str(), "--format", "2",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+
+    // The final encode is the core run with a length limit; it is under way once its hidden
+    // partial video exists. A watchdog, not a measure of speed.
+    pid_t core = 0;
+    for (int tries = 0; tries < 6000 && !(core && HasPartialFile(folder / "out")); ++tries) {
+        if (!core) core = ChildWith(child, " -t ");
+        if (waitpid(child, nullptr, WNOHANG) == child) break;
+        usleep(10000);
+    }
+    ASSERT_NE(core, 0) << std::ifstream(errors).rdbuf();
+    ASSERT_TRUE(HasPartialFile(folder / "out"));
+
+    kill(child, c.signal);
+    int status = 0;
+    pid_t ended = 0;
+    for (int tries = 0; tries < 3000 && ended != child; ++tries) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended != child) usleep(10000);
+    }
+    if (ended != child) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "velora did not end within 30 s of the signal";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "velora was ended by the signal instead of handling it";
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+    // velora reaped its core before it ended: no process of that pid is left.
+    EXPECT_EQ(kill(core, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_TRUE(fs::is_empty(folder / "out")) << "no video, no partial file, no work folder";
+    std::ostringstream printed;
+    printed << std::ifstream(errors).rdbuf();
+    EXPECT_NE(printed.str().find("The making was stopped."), std::string::npos) << printed.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BatchStopped,
+                         ::testing::Values(SignalCase{SIGINT, 130}, SignalCase{SIGTERM, 143}, SignalCase{SIGHUP, 129}),
+                         [](const auto& info) { return "Signal" + std::to_string(info.param.signal); });
+
+// The batch mode's plain progress lines (its error stream is no terminal here) follow the real
+// making from the frame pass to 100 without going back, each pass named as it starts.
+TEST(BatchProgress, PlainLinesRiseFrom0To100) {
+    for (const char* name : {"velora", "vcore.exe", "TransAll.dll", "bg.jpg"})
+        if (!fs::exists(kProgramFolder / name)) GTEST_SKIP() << "the program is not built in " << kProgramFolder;
+    const fs::path folder = fs::path(VELORA_TEST_TMP) / "batch-progress";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ASSERT_EQ(RunCommand("cd " + Quoted(folder.string()) +
+                         " && ffmpeg -v error -f lavfi -i testsrc=size=800x600 -frames:v 1 a.jpg"
+                         " && ffmpeg -v error -f lavfi -i smptebars=size=600x800 -frames:v 1 b.jpg"),
+              0);
+    std::ofstream(folder / "show.slides") << "a.jpg\t8\t1\nb.jpg\t8\t1\na.jpg\t8\t1\n";
+    const fs::path errors = folder / "stderr.txt";
+    ASSERT_EQ(RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted((kProgramFolder / "velora").string()) +
+                         " --batch " + Quoted((folder / "show.slides").string()) + " --output " +
+                         Quoted((folder / "out").string()) + " --format 0 2>" + Quoted(errors.string())),
+              0)
+        << std::ifstream(errors).rdbuf();
+
+    std::ifstream lines(errors);
+    std::vector<int> readings;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.find('\r'), std::string::npos) << "no bar redrawing outside a terminal";
+        const size_t words = line.find(" percent complete...");
+        if (words != std::string::npos && words > 0) readings.push_back(std::stoi(line.substr(0, words)));
+    }
+    ASSERT_GE(readings.size(), 5u) << "one line per tenth, at least";
+    // The first line comes from the frame pass (a quick one may report all its frames at once,
+    // so its first line may already be the whole pass's share).
+    EXPECT_LE(readings.front(), velora::kFramePassShare);
+    EXPECT_EQ(readings.back(), 100);
+    for (size_t k = 1; k < readings.size(); ++k) EXPECT_GT(readings[k], readings[k - 1]) << "line " << k;
+    std::ostringstream printed;
+    printed << std::ifstream(errors).rdbuf();
+    const size_t making = printed.str().find("Making SlideShow,Please wait ...");
+    ASSERT_NE(making, std::string::npos) << printed.str();
+    EXPECT_LT(printed.str().find("Preparing image,Please wait ..."), making);
+}
 
 }  // namespace

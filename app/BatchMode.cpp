@@ -17,9 +17,13 @@
 #include "model/ProjectFile.h"
 #include "model/BuildMakeJob.h"
 #include "job/CoreComplaints.h"
+#include "job/MakingProgress.h"
 #include "job/MakingWorker.h"
+#include "job/ProgressAnimation.h"
 #include "platform/Paths.h"
 #include "platform/Shutdown.h"
+#include "platform/StopSignals.h"
+#include "platform/WorkFolder.h"
 #include "platform/ThreadPriority.h"
 #include "model/Families.h"
 #include "model/JobChoices.h"
@@ -38,8 +42,6 @@ class NoShutdown : public platform::SystemShutdown {
 public:
     bool RequestShutdown() override { return false; }
 };
-
-void IgnoreProgress(int32_t, void*) {}
 
 // The project's header choices and music, for every option the command line leaves out. A
 // command line that picks another output format drops the header's list choices with the
@@ -109,7 +111,10 @@ private:
     std::string programFolder_;
     CoreComplaints coreRuns_{platform::SystemProcesses()};
     CEncoderCntl encoder_;
+    MakingProgress progress_;
     MakeJob job_{};
+    // Set while a making runs with the signals watched.
+    const platform::StopSignals* signals_ = nullptr;
 };
 
 std::string BatchRun::ResolveFolders(const BatchArguments& arguments, MakeJobInputs& inputs) {
@@ -130,10 +135,11 @@ std::string BatchRun::ResolveFolders(const BatchArguments& arguments, MakeJobInp
 
 int BatchRun::Make(bool openOutputFolder) {
     const std::string jobOutputFolder = job_.outputPath;
-    ConsoleWindow window(err_, openOutputFolder);
+    ConsoleWindow window(err_, openOutputFolder, environment_.terminal);
     NoShutdown noShutdown;
     std::atomic<int> busy{1}, stage{kStageIdle};
     WorkerContext context{window, encoder_, job_, busy, stage, jobOutputFolder, programFolder_, {}};
+    context.progress = &progress_;
     context.platform.timeouts = environment_.timeouts;
     context.platform.shutdown = &noShutdown;
     context.platform.shellOpen = environment_.shellOpen;
@@ -145,6 +151,13 @@ int BatchRun::Make(bool openOutputFolder) {
     if (made) {
         out_ << job_.outputPath << '\n';
         return kBatchSucceeded;
+    }
+    if (signals_ && signals_->Received()) {
+        // A core that the terminal's own signal ended before the stop was asked for fails its
+        // pass rather than being stopped: the making leaves nothing behind all the same.
+        if (!encoder_.ConversionStopped()) err_ << kMakingStoppedText << '\n';
+        RemoveStoppedMaking(job_, WorkFolderOf(jobOutputFolder));
+        return platform::ExitCodeForSignal(signals_->Received());
     }
     if (window.Messages().empty()) err_ << kBuildFailedText << '\n';
     ReportCoreComplaint();
@@ -166,6 +179,11 @@ int BatchRun::MakeFramesOnly() {
     const int slideCount = job_.slideCount;
     err_ << kPreparingImageText << '\n';
     const bool prepared = encoder_.PrepareFrames(&job_);
+    if (signals_ && signals_->Received()) {
+        platform::DeleteWorkFolder(workFolder);
+        err_ << kMakingStoppedText << '\n';
+        return platform::ExitCodeForSignal(signals_->Received());
+    }
     ReportCoreWarnings();
     if (!prepared && !encoder_.LastError().empty()) {
         err_ << encoder_.LastError() << '\n';
@@ -234,13 +252,21 @@ int BatchRun::Run(const std::vector<std::string>& words) {
 
     GeneralOptions general{};
     CopyGeneralOptions(&general);
-    EncoderInit init{general.core == 1 ? 1 : 0, IgnoreProgress, nullptr, 0, {}};
+    EncoderInit init{general.core == 1 ? 1 : 0, MakingProgress::Callback, &progress_, 0, {}};
     CopyField(init.programFolder, programFolder_.c_str());
     DebugLogOpen(location.optionsFolder);
     coreRuns_.Use(environment_.processes ? *environment_.processes : platform::SystemProcesses());
     encoder_.CreateEncoder(&init, coreRuns_);
 
+    // Watched from before the worker starts, so that no thread of the making takes a signal.
+    std::optional<platform::StopSignals> signals;
+    if (environment_.stopOnSignals) {
+        signals.emplace([this](int) { encoder_.StopConversion(); });
+        signals_ = &*signals;
+    }
+    encoder_.AllowConversion();
     const int result = arguments.flags.count("--frames-only") ? MakeFramesOnly() : Make(arguments.flags.count("--open") > 0);
+    signals_ = nullptr;
     DebugLogClose();
     return result;
 }

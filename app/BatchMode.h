@@ -22,6 +22,8 @@ struct BatchEnvironment {
     platform::ProcessRunner* processes = nullptr;      // runs the conversion core; null: the real one
     platform::SystemTimeouts* timeouts = nullptr;      // null: the session's
     std::function<int(const std::string&)> shellOpen;  // opens the output folder; null: the shell's
+    bool terminal = false;       // the error stream is a terminal: the progress is a bar redrawn in place
+    bool stopOnSignals = false;  // SIGINT, SIGTERM, SIGHUP stop the making (the real program only)
 };
 
 // Selects the command line's options in model for output format list index `format`: the
@@ -29,7 +31,9 @@ struct BatchEnvironment {
 // Returns an empty text, or what is wrong (a text that is not in its list, with the valid texts).
 std::string ApplyBatchOptions(OptionModel& model, int format, const BatchArguments& arguments);
 
-// words: the command line after "--batch". Returns the exit code (kBatch...).
+// words: the command line after "--batch". Returns the exit code (kBatch...); a making stopped
+// by a signal returns 128 + the signal, as a shell reports a program ended by it, after the
+// conversion core has ended and the partial video and the work folder are gone.
 int RunBatchMode(const std::vector<std::string>& words, const BatchEnvironment& environment, std::ostream& out,
                  std::ostream& err);
 

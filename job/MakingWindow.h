@@ -24,6 +24,12 @@ public:
     // The progress bar: position 0..100 and the text drawn over it.
     virtual void SetProgressPosition(int position) = 0;
     virtual void SetProgressText(const std::string& text) = 0;
+    // A reading of the making's real progress (not the animation): the position and the text
+    // that goes with it. A console draws these as its bar; a window sets both.
+    virtual void ShowMakingProgress(int position, const std::string& text) {
+        SetProgressPosition(position);
+        SetProgressText(text);
+    }
 };
 
 }  // namespace velora

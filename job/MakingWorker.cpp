@@ -3,7 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "COMMON/FamilyProfiles.h"
+#include "COMMON/FlashPage.h"
+#include "model/Families.h"
 #include "job/CDisableScreenSave.h"
+#include "job/MakingProgress.h"
 #include "platform/ThreadPriority.h"
 #include "platform/WorkFolder.h"
 
@@ -35,6 +39,22 @@ void RemovePartialOutput(const std::string& outputPath) {
         if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), error);
 }
 
+void RemoveStoppedMaking(const MakeJob& job, const std::string& workFolder) {
+    RemovePartialOutput(job.outputPath);
+    // Once the final encode has built its arguments, outputPath names the video; a core
+    // stopped at its very last moment may have finished it, and the Flash page stands beside it.
+    const std::filesystem::path output(job.outputPath);
+    std::error_code error;
+    if (output.has_filename() && std::filesystem::is_regular_file(output, error)) {
+        std::filesystem::remove(output, error);
+        if (job.formatFamily == NumberOf(Family::Flash)) {
+            const std::filesystem::path page = output.parent_path() / (output.stem().string() + kFlashPageSuffix);
+            if (std::filesystem::is_regular_file(page, error)) std::filesystem::remove(page, error);
+        }
+    }
+    platform::DeleteWorkFolder(workFolder);
+}
+
 bool ReportEncoderMessage(WorkerContext& context) {
     const std::string message = context.encoder.LastError();
     if (message.empty()) return false;
@@ -50,6 +70,19 @@ bool ReportFailedCore(WorkerContext& context) {
 
 WorkFolderRelease::~WorkFolderRelease() { platform::ReleaseWorkFolder(folder); }
 
+namespace {
+
+// The bar and the flags at the end of the passes, before any message: the animation is over
+// and the bar has its last word.
+void EndPasses(WorkerContext& context, ProgressAnimation& animation, MakingEnd end) {
+    context.stage = kStageIdle;
+    context.busy = 0;
+    animation.Join();
+    context.progress->End(end);
+}
+
+}  // namespace
+
 int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     MakeJob& job = context.job;
     // The final encode completes outputPath to the output file, so the folders are taken first.
@@ -58,35 +91,58 @@ int MakingProcedure(WorkerContext& context, ProgressAnimation& animation) {
     const std::string outputFolder = context.outputFolder.empty() ? jobOutputFolder : context.outputFolder;
     // The work folder is this making's until it ends, whatever the outcome.
     const WorkFolderRelease release{workFolder};
+    MakingProgress ownProgress;
+    if (!context.progress) context.progress = &ownProgress;
+    struct Forget {
+        WorkerContext& context;
+        MakingProgress* own;
+        ~Forget() {
+            if (context.progress == own) context.progress = nullptr;
+        }
+    } forget{context, &ownProgress};
 
     context.stage = kStagePreparingImages;
-    animation.Start(context.window, context.busy, context.stage, context.animationPeriod);
+    context.progress->Begin(context.window, context.stage);
+    animation.Start(context.progress->AnimationWindow(), context.busy, context.stage, context.animationPeriod);
 
-    if (!context.encoder.PrepareFrames(&job)) {
+    // A stop ends the core's run; the pass then returns as if the core had written nothing.
+    const bool prepared = context.encoder.PrepareFrames(&job);
+    if (context.encoder.ConversionStopped()) {
+        EndPasses(context, animation, MakingEnd::Stopped);
+        RemoveStoppedMaking(job, workFolder);
+        return 0;
+    }
+    if (!prepared) {
+        EndPasses(context, animation, MakingEnd::Failed);
         if (!ReportEncoderMessage(context)) ReportFailedCore(context);
-        context.stage = kStageIdle;
         return 0;
     }
     context.stage = kStageMaking;
-    if (!context.encoder.MakeVideo(&job)) {
-        RemovePartialOutput(job.outputPath);
+    const bool made = context.encoder.MakeVideo(&job);
+    if (context.encoder.ConversionStopped()) {
         context.encoder.DiscardOutput();
-        if (!ReportEncoderMessage(context)) ReportFailedCore(context);
-        context.stage = kStageIdle;
+        EndPasses(context, animation, MakingEnd::Stopped);
+        RemoveStoppedMaking(job, workFolder);
         return 0;
     }
-    context.stage = kStageIdle;
-    context.busy = 0;
-    // The bar reaches "100 percent complete..." before the result is shown.
-    animation.Join();
+    if (!made) {
+        RemovePartialOutput(job.outputPath);
+        context.encoder.DiscardOutput();
+        EndPasses(context, animation, MakingEnd::Failed);
+        if (!ReportEncoderMessage(context)) ReportFailedCore(context);
+        return 0;
+    }
 
     if (!OutputFileIsUsable(job.outputPath)) {
         RemovePartialOutput(job.outputPath);
         context.encoder.DiscardOutput();
+        EndPasses(context, animation, MakingEnd::Failed);
         context.window.ShowMessage(kBuildFailedText, kErrorCaption, MessageIcon::Error);
         return 0;
     }
     context.encoder.KeepOutput();
+    // The bar reaches "100 percent complete..." before the result is shown.
+    EndPasses(context, animation, MakingEnd::Made);
     context.window.ShowMessage(MakingFinishedMessage(job.outputPath), kInfoCaption, MessageIcon::Information);
     if (context.window.OpenOutputFolderChecked()) context.platform.ShellOpen(outputFolder);
     platform::DeleteWorkFolder(workFolder);

@@ -5,10 +5,14 @@
 // controls enabled, `busy` 0 and the slides freed, timeouts restored, and, when the window's
 // "Shutdown PC after finished" is checked, the shutdown request, whatever the outcome.
 //
-// Procedure: `stage` 1 and the animation, PrepareFrames, `stage` 2, MakeVideo, `stage` and `busy`
-// 0, the output check with its message, the output folder opened when asked and the work folder
-// deleted after a success. A failed pass keeps the work folder; it shows the build failure
-// when the conversion core failed, and nothing when a script or its arguments could not be made.
+// Procedure: `stage` 1 and the progress (the core's own, or the animation for a core that
+// reports nothing), PrepareFrames, `stage` 2, MakeVideo, `stage` and `busy` 0, the output check
+// with its message, the output folder opened when asked and the work folder deleted after a
+// success. A failed pass keeps the work folder; it shows the build failure when the conversion
+// core failed, and nothing when a script or its arguments could not be made; the bar then says
+// the making failed and never shows 100. A making stopped through the encoder
+// (CEncoderCntl::StopConversion) removes everything it wrote, shows no message and says so in
+// the bar.
 #pragma once
 
 #include <string>
@@ -30,6 +34,10 @@ std::string MakingFinishedMessage(const std::string& videoPath);
 
 // The work folder of a making into outputFolder (which ends in a separator).
 std::string WorkFolderOf(const std::string& outputFolder);
+
+// What a stopped making leaves: nothing. The core's hidden partial file, the video and the Flash
+// page when the final encode had got that far, and the work folder go.
+void RemoveStoppedMaking(const MakeJob& job, const std::string& workFolder);
 
 // A making has produced something when the output file exists and is not empty.
 bool OutputFileIsUsable(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "job/MakingProgress.h"
 #include "job/Worker_test_support.h"
 #include "platform/ShellOpen.h"
 
@@ -159,10 +160,16 @@ TEST_P(MakingOutcome, EndsIdleWithTheControlsBackTheTimeoutsRestoredAndOneShutdo
     EXPECT_EQ(events.back(), "shutdown");
     EXPECT_EQ(timeouts.values, timeoutsBefore);
 
-    // The bar ends at 100 with the completion text, also after a failed pass.
-    ASSERT_FALSE(window.Positions().empty());
-    EXPECT_EQ(window.Positions().back(), 100);
-    EXPECT_EQ(window.LastText(), kCompleteText);
+    // The bar reaches 100 with the completion text only when the video is there; a failed
+    // making says so instead.
+    if (success) {
+        ASSERT_FALSE(window.Positions().empty());
+        EXPECT_EQ(window.Positions().back(), 100);
+        EXPECT_EQ(window.LastText(), kCompleteText);
+    } else {
+        for (int position : window.Positions()) EXPECT_LT(position, 100);
+        EXPECT_EQ(window.LastText(), kMakingFailedText);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, MakingOutcome, ::testing::ValuesIn(kMakingCases),
@@ -200,6 +207,61 @@ TEST_F(MakingWorkerTest, AFolderOfTheUsersInTheWayIsReportedAndNothingRuns) {
     EXPECT_EQ(testing::ReadFileText(fs::path(WorkFolder()) / "holiday.txt"), "mine");
     EXPECT_EQ(stage.load(), kStageIdle);
     EXPECT_TRUE(window.controlsEnabled);
+}
+
+// A stand-in core that leaves a frame and, in the final encode, a hidden partial video beside
+// the output (as the real core writes it), notes that it runs and then works until it is stopped.
+void InstallEndlessCore(const std::string& programFolder, bool endlessFramePass) {
+    const std::string core = programFolder + "vcore.exe";
+    std::ofstream(core) << "#!/bin/sh\n"
+                           "out=\n"
+                           "while [ $# -gt 0 ]; do [ \"$1\" = -y ] && out=\"$2\"; shift; done\n"
+                           "echo frame > velora000000.ebmp\n"
+                           "case \"$out\" in *.mpg) : > \"$out\"; endless="
+                        << (endlessFramePass ? "yes" : "no")
+                        << " ;; *) echo half > \"$(dirname \"$out\")/.$(basename \"$out\").partial-abc123\"; endless=yes ;; esac\n"
+                           "[ $endless = yes ] || exit 0\n"
+                           "echo > ../core-running\n"
+                           "while :; do sleep 0.05; done\n";
+    fs::permissions(core, fs::perms::owner_all);
+}
+
+// Stop during either pass: the core ends, nothing the making wrote is left, no message is shown,
+// the bar says the making was stopped and the controls come back.
+TEST_F(MakingWorkerTest, AStoppedMakingLeavesNothingAndSaysSo) {
+    for (bool inFramePass : {true, false}) {
+        SCOPED_TRACE(inFramePass ? "stopped in the frame pass" : "stopped in the final encode");
+        Prepare(CoreOutput::Video);
+        InstallEndlessCore(programFolder, inFramePass);
+        encoder.AllowConversion();
+        const size_t earlierEvents = log.Events().size();
+        const fs::path running = fs::path(outputFolder) / "core-running";
+        fs::remove(running);
+        std::thread user([&] {
+            while (!fs::exists(running)) std::this_thread::sleep_for(5ms);
+            encoder.StopConversion();
+        });
+        Run();
+        user.join();
+        fs::remove(running);
+
+        EXPECT_EQ(made, 0);
+        std::vector<int> stages;
+        const std::vector<std::string> events = log.Events();
+        for (size_t k = earlierEvents; k < events.size(); ++k) {
+            const std::string& event = events[k];
+            EXPECT_NE(event.rfind("message ", 0), 0u) << event;
+            if (event.rfind("core run at stage ", 0) == 0) stages.push_back(std::stoi(event.substr(18)));
+        }
+        EXPECT_EQ(stages, (inFramePass ? std::vector<int>{1} : std::vector<int>{1, 2}));
+        EXPECT_FALSE(fs::exists(WorkFolder()));
+        EXPECT_TRUE(fs::is_empty(outputFolder)) << "no video, partial file or page is left";
+        EXPECT_EQ(window.LastText(), kMakingStoppedText);
+        for (int position : window.Positions()) EXPECT_LT(position, 100);
+        EXPECT_TRUE(window.controlsEnabled);
+        EXPECT_EQ(stage.load(), kStageIdle);
+        ReleaseSlides(job);
+    }
 }
 
 TEST(OutputFileIsUsable, OnlyANonEmptyRegularFileCounts) {

@@ -1,6 +1,7 @@
 #include "job/PreviewWorker.h"
 
 #include "COMMON/CFFmpegEncode.h"
+#include "job/MakingProgress.h"
 #include "job/MakingWorker.h"
 #include "job/ProgressAnimation.h"
 #include "platform/WorkFolder.h"
@@ -16,23 +17,41 @@ int RunPreviewWorker(WorkerContext& context) {
     const std::string workFolder = WorkFolderOf(job.outputPath);
     const WorkFolderRelease release{workFolder};
 
+    MakingProgress ownProgress;
+    MakingProgress& progress = context.progress ? *context.progress : ownProgress;
+
     context.window.EnableEditingControls(false);
     context.busy = 1;
+    progress.Begin(context.window, context.stage);
     ProgressAnimation animation;
-    animation.Start(context.window, context.busy, context.stage, context.animationPeriod);
+    animation.Start(progress.AnimationWindow(), context.busy, context.stage, context.animationPeriod);
+    auto endProgress = [&](MakingEnd end) {
+        context.busy = 0;
+        animation.Join();
+        progress.End(end);
+    };
 
     int played = 0;
-    if (!context.encoder.PrepareFrames(&job)) {
+    const bool prepared = context.encoder.PrepareFrames(&job);
+    if (context.encoder.ConversionStopped()) {
+        endProgress(MakingEnd::Stopped);
+        platform::DeleteWorkFolder(workFolder);
+    } else if (!prepared) {
+        endProgress(MakingEnd::Failed);
         if (!ReportEncoderMessage(context)) ReportFailedCore(context);
     } else if (context.encoder.PreparePreview(&job)) {
         platform::ProcessRequest player;
         player.program = context.programFolder + kPlayerName;
         player.parameters = PlayerParameters(workFolder);
+        // Stop closes the player as well.
+        player.stop = &context.encoder.RunStop();
         // The bar completes as the player comes up; the controls wait for it to be closed.
-        context.busy = 0;
+        endProgress(MakingEnd::Made);
         context.platform.Player().RunAndWait(player);
         platform::DeleteWorkFolder(workFolder);
         played = 1;
+    } else {
+        endProgress(MakingEnd::Failed);
     }
 
     context.busy = 0;

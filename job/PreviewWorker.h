@@ -1,7 +1,8 @@
 // The preview worker: prepares the frames and the preview script (the music mixed into the
 // script itself), starts the player from the program folder on the script and waits until the
 // player is closed; then the work folder goes. The editing controls stay disabled while the
-// player runs, though the bar already shows "100 percent complete...".
+// player runs, though the bar already shows "100 percent complete...". A stop through the
+// encoder ends the frame pass or closes the player; the work folder goes then too.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "job/ProgressAnimation.h"
+#include "job/MakingProgress.h"
 #include "job/Worker_test_support.h"
 
 namespace velora {
@@ -72,12 +73,12 @@ protected:
         return played;
     }
 
-    void ExpectIdleAgain() {
+    void ExpectIdleAgain(const char* barText = kCompleteText) {
         EXPECT_EQ(stage.load(), kStageIdle);
         EXPECT_EQ(busy.load(), 0);
         EXPECT_EQ(job.slides, nullptr);
         EXPECT_TRUE(window.controlsEnabled);
-        EXPECT_EQ(window.LastText(), kCompleteText);
+        EXPECT_EQ(window.LastText(), barText);
         for (const std::string& event : log.Events()) {
             EXPECT_EQ(event.find("write "), std::string::npos) << event;
             EXPECT_NE(event, "shutdown");
@@ -137,6 +138,25 @@ TEST_F(PreviewWorkerTest, AFailedPreparationStartsNoPlayer) {
     Prepare(/*encoderKind=*/1);
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(player.requests.empty());
+    for (int position : window.Positions()) EXPECT_LT(position, 100);
+    ExpectIdleAgain(kMakingFailedText);
+}
+
+// Stop while the player shows the preview: the real player process is ended and the preview
+// cleans up as when the player is closed.
+TEST_F(PreviewWorkerTest, StopClosesThePlayer) {
+    Prepare();
+    const std::string vplay = programFolder + "vplay";
+    std::ofstream(vplay) << "#!/bin/sh\necho > \"$(dirname \"$0\")/playing\"\nwhile :; do sleep 0.05; done\n";
+    fs::permissions(vplay, fs::perms::owner_all);
+    platform.player = nullptr;  // the system's own runner starts it
+    std::thread user([&] {
+        while (!fs::exists(programFolder + "playing")) std::this_thread::sleep_for(5ms);
+        encoder.StopConversion();
+    });
+    EXPECT_EQ(Run(), 1);
+    user.join();
+    EXPECT_FALSE(fs::exists(outputFolder + "velora"));
     ExpectIdleAgain();
 }
 

@@ -32,8 +32,6 @@ void AnimateProgress(MakingWindow& window, const std::atomic<int>& busy, const s
         if (position >= 100) position = 0;
         std::this_thread::sleep_for(period);
     }
-    window.SetProgressPosition(100);
-    window.SetProgressText(kCompleteText);
 }
 
 void ProgressAnimation::Start(MakingWindow& window, const std::atomic<int>& busy, const std::atomic<int>& stage,

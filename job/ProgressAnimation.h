@@ -1,7 +1,7 @@
-// The progress bar's animation while a making or preview runs. The conversion core's own
-// progress is not read, so the bar only shows that work is going on: 10, 20, ..., 100, 10, ...
-// every period, with a text chosen by `stage`, until `busy` drops to 0; then it shows 100 and
-// "100 percent complete...".
+// The progress bar's animation while a making or preview runs and the conversion core reports
+// nothing of its own progress (see MakingProgress, which lets it through only then): the bar
+// shows that work is going on, 10, 20, ..., 100, 10, ... every period, with a text chosen by
+// `stage`, until `busy` drops to 0. How the bar ends is the worker's to say (MakingProgress::End).
 #pragma once
 
 #include <atomic>
@@ -15,7 +15,6 @@ namespace velora {
 
 constexpr const char* kPreparingImageText = "Preparing image,Please wait ...";
 constexpr const char* kMakingSlideShowText = "Making SlideShow,Please wait ...";
-constexpr const char* kCompleteText = "100 percent complete...";
 
 // The bar's text for a stage; null for a stage that keeps the last text.
 const char* AnimationTextFor(int stage);

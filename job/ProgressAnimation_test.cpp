@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 using testing::EventLog;
 using testing::RecordingWindow;
 
-TEST(ProgressAnimation, CountsUpInTensWrapsAfterHundredAndEndsComplete) {
+TEST(ProgressAnimation, CountsUpInTensAndWrapsAfterHundred) {
     EventLog log;
     RecordingWindow window(log);
     std::atomic<int> busy{1}, stage{1};
@@ -21,12 +21,12 @@ TEST(ProgressAnimation, CountsUpInTensWrapsAfterHundredAndEndsComplete) {
     };
     AnimateProgress(window, busy, stage, 1ms);
 
-    const std::vector<int> expected{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 10, 20, 100};
+    // The end is not the animation's to draw: a failed making must not show 100.
+    const std::vector<int> expected{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 10, 20};
     EXPECT_EQ(window.Positions(), expected);
     const std::vector<std::string> texts = window.Texts();
-    ASSERT_EQ(texts.size(), 13u);
-    for (size_t i = 0; i + 1 < texts.size(); ++i) EXPECT_EQ(texts[i], kPreparingImageText);
-    EXPECT_EQ(texts.back(), kCompleteText);
+    ASSERT_EQ(texts.size(), 12u);
+    for (const std::string& text : texts) EXPECT_EQ(text, kPreparingImageText);
 }
 
 TEST(ProgressAnimation, TextFollowsTheStageAndAnUnknownStageKeepsTheLastText) {
@@ -42,19 +42,19 @@ TEST(ProgressAnimation, TextFollowsTheStageAndAnUnknownStageKeepsTheLastText) {
     AnimateProgress(window, busy, stage, 1ms);
 
     const std::vector<std::string> expected{"", kMakingSlideShowText, kMakingSlideShowText, kPreparingImageText,
-                                            kMakingSlideShowText, kCompleteText};
+                                            kMakingSlideShowText};
     EXPECT_EQ(window.Texts(), expected);
 }
 
-TEST(ProgressAnimation, AThreadThatFindsNothingBusyShowsCompleteAtOnce) {
+TEST(ProgressAnimation, AThreadThatFindsNothingBusyDrawsNothing) {
     EventLog log;
     RecordingWindow window(log);
     std::atomic<int> busy{0}, stage{2};
     ProgressAnimation animation;
     animation.Start(window, busy, stage, 100ms);
     animation.Join();
-    EXPECT_EQ(window.Positions(), std::vector<int>{100});
-    EXPECT_EQ(window.Texts(), std::vector<std::string>{kCompleteText});
+    EXPECT_TRUE(window.Positions().empty());
+    EXPECT_TRUE(window.Texts().empty());
 }
 
 TEST(ProgressAnimation, RunsAtTheRealPeriodUntilBusyDrops) {
@@ -70,10 +70,9 @@ TEST(ProgressAnimation, RunsAtTheRealPeriodUntilBusyDrops) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const std::vector<int> positions = window.Positions();
     // Started at once, one step per 100 ms (a loaded machine may lose a step, never gain one).
-    ASSERT_GE(positions.size(), 3u);
-    EXPECT_LE(positions.size(), 6u);
+    ASSERT_GE(positions.size(), 1u);
+    EXPECT_LE(positions.size(), 5u);
     EXPECT_EQ(positions.front(), 10);
-    EXPECT_EQ(positions.back(), 100);
     EXPECT_LT(elapsed, 1s);
 }
 

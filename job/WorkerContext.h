@@ -17,6 +17,8 @@
 
 namespace velora {
 
+class MakingProgress;
+
 // Null members mean the real system piece.
 struct WorkerPlatform {
     platform::SystemTimeouts* timeouts = nullptr;
@@ -42,6 +44,9 @@ struct WorkerContext {
     std::string programFolder;  // ends in a separator; the preview player lives there
     WorkerPlatform platform;
     std::chrono::milliseconds animationPeriod{100};
+    // The bar's real progress, fed by the encoder's progress callback; null: the worker keeps
+    // one of its own, which only the animation draws into.
+    MakingProgress* progress = nullptr;
 };
 
 }  // namespace velora

@@ -1,10 +1,18 @@
 #include "platform/Process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/ProcessStop.h"
 
 extern char** environ;
 
@@ -41,10 +49,77 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
+class SpawnAttributes {
+public:
+    SpawnAttributes() {
+        posix_spawnattr_init(&attributes_);
+        // The batch mode blocks the stopping signals in its threads to take them in one place;
+        // the program must still end on them, and a hangup ignored by nohup is not ours to pass on.
+        sigset_t none, stopping;
+        sigemptyset(&none);
+        sigemptyset(&stopping);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&stopping, signal);
+        posix_spawnattr_setsigmask(&attributes_, &none);
+        posix_spawnattr_setsigdefault(&attributes_, &stopping);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    posix_spawnattr_t* get() { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
+
 int ExitCodeOf(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
+}
+
+int WaitBlocking(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return ExitCodeOf(status);
+}
+
+// Waits for the child, watching the stop as well. A process descriptor lets poll() see the
+// child's end; on a kernel without one the child is looked at every few milliseconds.
+ProcessOutcome WaitOrStop(pid_t child, ProcessStop& stop) {
+    using Clock = std::chrono::steady_clock;
+    const int exited = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    FileDescriptor exitedGuard(exited);
+    bool terminated = false;
+    Clock::time_point killAt{};
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) return {true, ExitCodeOf(status), terminated};
+        if (done < 0 && errno != EINTR) return {true, -1, terminated};
+
+        if (!terminated && stop.Requested()) {
+            kill(child, SIGTERM);
+            terminated = true;
+            killAt = Clock::now() + ProcessStop::kGracePeriod;
+        }
+        if (terminated && Clock::now() >= killAt) {
+            kill(child, SIGKILL);
+            return {true, WaitBlocking(child), true};
+        }
+
+        pollfd watched[2];
+        nfds_t count = 0;
+        if (exited >= 0) watched[count++] = {exited, POLLIN, 0};
+        if (!terminated && stop.WakeDescriptor() >= 0) watched[count++] = {stop.WakeDescriptor(), POLLIN, 0};
+        int timeout = -1;
+        if (terminated)
+            timeout = int(std::chrono::ceil<std::chrono::milliseconds>(killAt - Clock::now()).count());
+        if (exited < 0) timeout = timeout < 0 ? 20 : std::min(timeout, 20);
+        poll(watched, count, timeout);
+    }
 }
 
 }  // namespace
@@ -136,15 +211,13 @@ ProcessOutcome SystemProcessRunner::RunAndWait(const ProcessRequest& request) {
     if (!request.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(actions.get(), request.workingFolder.c_str());
 
+    if (request.stop && request.stop->Requested()) return {false, -1, true};
+    SpawnAttributes attributes;
     pid_t child = 0;
-    if (posix_spawn(&child, request.program.c_str(), actions.get(), nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&child, request.program.c_str(), actions.get(), attributes.get(), argv.data(), environ) != 0)
         return {};
-
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return {true, -1};
-    }
-    return {true, ExitCodeOf(status)};
+    if (request.stop) return WaitOrStop(child, *request.stop);
+    return {true, WaitBlocking(child)};
 }
 
 ProcessRunner& SystemProcesses() {

@@ -9,6 +9,8 @@
 
 namespace velora::platform {
 
+class ProcessStop;
+
 // Splits a parameter text into arguments: runs of blanks (space, tab) separate them, double
 // quotes group blanks into one argument and are removed. A backslash is an ordinary character
 // except right before a double quote: 2n backslashes and a quote give n backslashes and a
@@ -26,22 +28,28 @@ struct ProcessRequest {
     std::string parameters;     // the parameter text, split by SplitParameterText
     std::string workingFolder;  // empty: the caller's current folder
     std::string logFile;        // receives stdout and stderr (created afresh); empty: inherited
+    ProcessStop* stop = nullptr;  // when given and requested: the program is ended, or not started
 };
 
 struct ProcessOutcome {
     bool started = false;  // false when the program could not be started at all
     int exitCode = -1;     // the exit status, or 128 + signal number; -1 when not started
+    bool stopped = false;  // a stop was requested while it ran, or before it could start
 };
 
 // Replaceable so that tests can record what would be started instead of starting it.
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
-    // Starts the program and blocks until it has ended, without a time limit.
+    // Starts the program and blocks until it has ended, without a time limit unless the
+    // request's stop is set.
     virtual ProcessOutcome RunAndWait(const ProcessRequest& request) = 0;
 };
 
-// The real runner: posix_spawn with stdin from /dev/null, then waitpid.
+// The real runner: posix_spawn with stdin from /dev/null, then waitpid. The program starts with
+// no signal blocked and the usual handling of the stopping signals, whatever the caller's
+// threads have blocked or ignored. A requested stop sends it SIGTERM, and SIGKILL after the
+// stop's grace period.
 class SystemProcessRunner : public ProcessRunner {
 public:
     ProcessOutcome RunAndWait(const ProcessRequest& request) override;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include "platform/ProcessStop.h"
 
 namespace velora::platform {
 namespace {
@@ -103,6 +107,70 @@ TEST_F(SystemProcessRunnerTest, UnwritableLogDoesNotStopTheRun) {
     EXPECT_TRUE(outcome.started);
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_TRUE(fs::exists(marker));
+}
+
+// Requests the stop once the tool has written its "started" file.
+std::thread StopWhenStarted(const fs::path& started, ProcessStop& stop) {
+    return std::thread([started, &stop] {
+        while (!fs::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stop.Request();
+    });
+}
+
+// The stopping signals blocked in the caller, as the batch mode blocks them in every thread: the
+// program must still end on SIGTERM.
+TEST_F(SystemProcessRunnerTest, AStopEndsTheProgramWithSigtermThoughTheCallerBlocksIt) {
+    const std::string tool = WriteScript("trap 'echo > got-term; exit 7' TERM\n"
+                                         "echo > started\n"
+                                         "while :; do sleep 0.05; done\n");
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    ProcessStop stop;
+    std::thread stopper = StopWhenStarted(folder / "started", stop);
+    ProcessRequest request{tool, "", folder.string(), ""};
+    request.stop = &stop;
+    const ProcessOutcome outcome = SystemProcesses().RunAndWait(request);
+    stopper.join();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    EXPECT_TRUE(outcome.started);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.exitCode, 7);
+    EXPECT_TRUE(fs::exists(folder / "got-term"));
+}
+
+TEST_F(SystemProcessRunnerTest, AProgramThatIgnoresSigtermIsKilledAfterTheGracePeriod) {
+    const std::string tool = WriteScript("trap '' TERM\n"
+                                         "echo > started\n"
+                                         "while :; do sleep 0.05; done\n");
+    ProcessStop stop;
+    std::thread stopper = StopWhenStarted(folder / "started", stop);
+    ProcessRequest request{tool, "", folder.string(), ""};
+    request.stop = &stop;
+    const ProcessOutcome outcome = SystemProcesses().RunAndWait(request);
+    stopper.join();
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.exitCode, 128 + SIGKILL);
+}
+
+TEST_F(SystemProcessRunnerTest, NothingStartsWhileAStopIsRequestedAndAllRunsAgainAfterReset) {
+    const std::string tool = WriteScript("echo ran > ran\n");
+    ProcessStop stop;
+    stop.Request();
+    ProcessRequest request{tool, "", folder.string(), ""};
+    request.stop = &stop;
+    ProcessOutcome outcome = SystemProcesses().RunAndWait(request);
+    EXPECT_FALSE(outcome.started);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(fs::exists(folder / "ran"));
+
+    stop.Reset();
+    outcome = SystemProcesses().RunAndWait(request);
+    EXPECT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_TRUE(fs::exists(folder / "ran"));
 }
 
 }  // namespace

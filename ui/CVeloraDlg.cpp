@@ -73,11 +73,7 @@ constexpr HelpPage kHelpPages[] = {
     {kCmdFaq, kFaqPage},
 };
 
-// The encoder keeps this callback but does not call it yet (its runs do not read the core's
-// progress); once the progress work makes it report, the bar shows it.
-void ShowEncoderProgress(int32_t percent, void* user) {
-    if (user) static_cast<MakingWindow*>(user)->SetProgressPosition(percent);
-}
+constexpr const char* kStopButtonText = "Stop";
 
 QStringList LocalFiles(const QMimeData* mime) {
     QStringList files;
@@ -176,6 +172,8 @@ void CVeloraDlg::InitDialog() {
 
     outputFolder_ = controls_.outputFolder->text().toStdString();
 
+    makeCaption_ = controls_.make->text();
+    // The conversion core's reports reach the bar through the making's progress.
     // The untitled show as it starts; the project the user last had open replaces it.
     savedProjectText_ = ProjectText();
     const std::string lastProject = LastProjectPath();
@@ -183,7 +181,7 @@ void CVeloraDlg::InitDialog() {
     if (!lastProject.empty() && std::filesystem::is_regular_file(lastProject, missing)) OpenProject(lastProject);
     ShowProjectState();
 
-    EncoderInit init{options_.core == 1 ? 1 : 0, ShowEncoderProgress, workerWindow_.get(), 0, {}};
+    EncoderInit init{options_.core == 1 ? 1 : 0, MakingProgress::Callback, &progress_, 0, {}};
     CopyField(init.programFolder, environment_.programFolder.c_str());
     coreRuns_.Use(environment_.processes ? *environment_.processes : platform::SystemProcesses());
     encoder_.CreateEncoder(&init, coreRuns_);
@@ -449,6 +447,10 @@ void CVeloraDlg::StartWorker(int (*run)(WorkerContext&)) {
     if (worker_.joinable()) worker_.join();  // ended already: workerAlive_ was false
     workerContext_ = std::make_unique<WorkerContext>(WorkerContext{
         *workerWindow_, encoder_, job_, busy_, stage_, outputFolder_, environment_.programFolder, environment_.worker});
+    workerContext_->progress = &progress_;
+    // Withdrawn here rather than by the worker, so that a Stop pressed at once still counts.
+    encoder_.AllowConversion();
+    endAfterWorker_ = EndAfterWorker::Nothing;
     workerAlive_ = true;
     // The worker disables them too, from its own thread; doing it now leaves no moment in which
     // a second Make or an Exit could slip in before the worker has started.
@@ -456,11 +458,43 @@ void CVeloraDlg::StartWorker(int (*run)(WorkerContext&)) {
     worker_ = platform::StartIdleThread([this, run] {
         run(*workerContext_);
         workerAlive_ = false;
+        QMetaObject::invokeMethod(this, [this] { OnWorkerEnded(); }, Qt::QueuedConnection);
     });
 }
 
+void CVeloraDlg::OnWorkerEnded() {
+    if (workerAlive_) return;
+    if (worker_.joinable()) worker_.join();
+    const EndAfterWorker end = endAfterWorker_;
+    endAfterWorker_ = EndAfterWorker::Nothing;
+    if (end == EndAfterWorker::Exit) OnExit();
+    if (end == EndAfterWorker::Reject) QDialog::reject();
+}
+
+void CVeloraDlg::OnStop() {
+    if (!WorkerActive()) return;
+    encoder_.StopConversion();
+    // Once is enough; the controls come back when the worker has cleaned up.
+    controls_.make->setEnabled(false);
+}
+
+void CVeloraDlg::AskToStopAndEnd(EndAfterWorker end) {
+    if (!AskYesNo(kStopMakingQuestion)) return;
+    // The worker may have ended while the question was open.
+    if (!WorkerActive()) {
+        if (end == EndAfterWorker::Exit) OnExit();
+        if (end == EndAfterWorker::Reject) QDialog::reject();
+        return;
+    }
+    endAfterWorker_ = end;
+    OnStop();
+}
+
 void CVeloraDlg::OnMake() {
-    if (WorkerActive()) return;
+    if (WorkerActive()) {
+        OnStop();
+        return;
+    }
     if (controls_.slideList->GetRowCount(All) < 1) {
         ShowMessage(kNoSlidesText, kInfoCaption, MessageIcon::Information);
         return;
@@ -699,11 +733,21 @@ void CVeloraDlg::ShowMessage(const QString& text, const QString& caption, Messag
     box.exec();
 }
 
+bool CVeloraDlg::AskYesNo(const QString& question) {
+    if (environment_.askYesNo) return environment_.askYesNo(question);
+    QMessageBox box(QMessageBox::Question, kStopCaption, question, QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void CVeloraDlg::EnableEditingControls(bool enable) {
     const MainDialogControls& c = controls_;
     for (QPushButton* button : {c.add, c.up, c.down, c.clear, c.remove, c.settings, c.exit, c.musicBrowse,
-                                c.musicClear, c.outputBrowse, c.make, c.preview, c.openProject})
+                                c.musicClear, c.outputBrowse, c.preview, c.openProject})
         button->setEnabled(enable);
+    // While a making or preview runs, Make is the way to stop it.
+    c.make->setText(enable ? makeCaption_ : QString(kStopButtonText));
+    c.make->setEnabled(true);
 }
 
 void CVeloraDlg::WaitForWorker() {
@@ -715,16 +759,21 @@ void CVeloraDlg::WaitForWorker() {
 }
 
 void CVeloraDlg::reject() {
-    if (WorkerActive() || !MaybeSaveChanges()) return;
+    if (WorkerActive()) {
+        AskToStopAndEnd(EndAfterWorker::Reject);
+        return;
+    }
+    if (!MaybeSaveChanges()) return;
     QDialog::reject();
 }
 
 void CVeloraDlg::closeEvent(QCloseEvent* event) {
     event->ignore();
     // Also while a worker is still starting up or finishing (stage 0 on both ends): ending the
-    // window then would leave the worker without the window it reports to.
+    // window then would leave the worker without the window it reports to, so the window ends
+    // only once the stopped worker has.
     if (WorkerActive()) {
-        showMinimized();
+        AskToStopAndEnd(EndAfterWorker::Exit);
         return;
     }
     OnExit();

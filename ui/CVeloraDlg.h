@@ -18,6 +18,7 @@
 #include "COMMON/CEncoderCntl.h"
 #include "settings/Options.h"
 #include "job/CoreComplaints.h"
+#include "job/MakingProgress.h"
 #include "model/MakeJob.h"
 #include "job/MakingWindow.h"
 #include "job/WorkerContext.h"
@@ -42,6 +43,8 @@ struct DialogEnvironment {
     std::function<void(const QString& text, const QString& caption, MessageIcon icon)> showMessage;
     // "Save the changes?" before unsaved changes would be lost; null: a message box asks.
     std::function<SaveAnswer(const QString& text)> askToSave;
+    // A yes/no question owned by the window; true for yes.
+    std::function<bool(const QString& question)> askYesNo;
     platform::ProcessRunner* processes = nullptr;  // runs the conversion core
     WorkerPlatform worker;                         // timeouts, shutdown, shell open, player
 };
@@ -57,6 +60,8 @@ constexpr const char* kUntitledProjectName = "Untitled";
 constexpr const char* kNoSlidesText = "There are no slides yet. Add pictures to the list first.";
 constexpr const char* kRestartProblemText = "We encounter a problem! Please restart it to try again.";
 constexpr const char* kSelectOutputFolderTitle = "Select output folder";
+constexpr const char* kStopMakingQuestion = "Stop making the slideshow?";
+constexpr const char* kStopCaption = "Stop";
 constexpr const char* kSlideColumns = "Image File, 250;Exposition, 70; Transition, 65;Subtitle, 150";
 constexpr int kThumbnailWidth = 60;
 constexpr int kThumbnailHeight = 45;
@@ -102,8 +107,12 @@ public:
     void OnVideoCodecChanged(int index);
     void OnAudioCodecChanged(int index);
     void OnVolumeReleased();
+    // Make, or while a making or preview runs (the button then says "Stop"), Stop.
     void OnMake();
     void OnPreview();
+    // Ends the making or preview under way: the conversion core (or the preview's player) is
+    // stopped and the worker cleans up; the controls come back when it has ended.
+    void OnStop();
     void OnExit();
     // The project commands; Open asks to save unsaved changes first. Save without a file runs
     // Save As. The saves return whether the project was written.
@@ -119,13 +128,15 @@ public:
 
     // A message box owned by the window (the environment's replacement when there is one).
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon);
+    bool AskYesNo(const QString& question);
 
     // Blocks until a worker thread has ended, processing the GUI thread's events meanwhile
     // (the worker may be waiting for an answer from it). Returns at once when none runs.
     void WaitForWorker();
 
-    // Escape, and Enter outside a button, end the window without saving the options, unless a
-    // making or preview runs.
+    // Escape, and Enter outside a button, end the window without saving the options. While a
+    // making or preview runs, Escape asks whether to stop it; yes stops it and then ends the
+    // window, and Enter does nothing.
     void reject() override;
 
 protected:
@@ -144,6 +155,11 @@ private:
     void EnableEditingControls(bool enable);
     bool BuildJob();
     void StartWorker(int (*run)(WorkerContext&));
+    // On the GUI thread once a worker thread has ended: the window closes when that was asked.
+    void OnWorkerEnded();
+    // Asks whether to stop the making; on yes stops it and remembers how to end the window.
+    enum class EndAfterWorker { Nothing, Exit, Reject };
+    void AskToStopAndEnd(EndAfterWorker end);
     std::string HelpFilePath() const;
     int ShellOpen(const std::string& target) const;
     FileChooser& Chooser();
@@ -172,6 +188,9 @@ private:
     std::atomic<int> busy_{0};
     std::atomic<int> stage_{kStageIdle};
     std::atomic<bool> workerAlive_{false};
+    MakingProgress progress_;
+    EndAfterWorker endAfterWorker_ = EndAfterWorker::Nothing;
+    QString makeCaption_;
     std::unique_ptr<GuiSide> guiSide_;
     std::unique_ptr<QtWorkerWindow> workerWindow_;
     std::unique_ptr<WorkerContext> workerContext_;

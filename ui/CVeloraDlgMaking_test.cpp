@@ -102,12 +102,15 @@ TEST_F(MakingFromTheWindowTest, MakeRunsTheConversionCoreAndReportsTheFinish) {
 
     c.make->click();
     EXPECT_TRUE(dialog.WorkerActive());
-    EXPECT_FALSE(c.make->isEnabled());
+    // Make has become Stop; the other commands wait for the making.
+    EXPECT_TRUE(c.make->isEnabled());
+    EXPECT_EQ(c.make->text(), "Stop");
     EXPECT_FALSE(c.exit->isEnabled());
     EXPECT_TRUE(c.List(OptionList::Family)->isEnabled());   // the option lists stay usable
 
-    // The close box only minimizes while the worker runs.
+    // The close box asks first; answered no, the making goes on.
     dialog.close();
+    EXPECT_EQ(questions_.size(), 1u);
     EXPECT_TRUE(dialog.isVisible());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageShown("Making Finish!"); }, kMakingTimeoutMs))
@@ -132,6 +135,7 @@ TEST_F(MakingFromTheWindowTest, MakeRunsTheConversionCoreAndReportsTheFinish) {
     EXPECT_NE(probe.find("height=144"), std::string::npos) << probe;
 
     EXPECT_TRUE(c.make->isEnabled());
+    EXPECT_EQ(c.make->text(), "Make");
     EXPECT_TRUE(c.exit->isEnabled());
     EXPECT_EQ(dialog.Stage(), 0);
     EXPECT_EQ(dialog.Busy(), 0);
@@ -139,6 +143,63 @@ TEST_F(MakingFromTheWindowTest, MakeRunsTheConversionCoreAndReportsTheFinish) {
     EXPECT_EQ(c.progress->GetPos(), 100);
     EXPECT_EQ(shutdown_.requests, 1);
     EXPECT_TRUE(opened_.empty());   // "Open Output Directory after finished" was not checked
+}
+
+// Stop pressed, the close box answered yes or Escape answered yes, each during the final encode
+// of a real making: the core ends, nothing of the making is left, no message or video is
+// reported and the controls come back; the close box and Escape then end the window.
+TEST_F(MakingFromTheWindowTest, StopDuringTheFinalEncodeLeavesNothing) {
+    enum class How { StopButton, CloseBox, Escape };
+    for (How how : {How::StopButton, How::CloseBox, How::Escape}) {
+        SCOPED_TRACE(how == How::StopButton ? "Stop" : how == How::CloseBox ? "close box" : "Escape");
+        messages_.clear();
+        questions_.clear();
+        answerYes_ = true;
+        CVeloraDlg dialog(Environment());
+        dialog.show();
+        const MainDialogControls& c = dialog.Controls();
+        Pick(c.List(OptionList::Family), 2);   // DVD: 720 x 576, a final encode that takes a while
+        FillTheWindow(dialog);
+        CReportCtrl& list = *c.slideList;
+        for (int row = 0; row < 3; ++row) list.SetRowStates(row, Selected);
+        bool seen = false;
+        AnswerNextModal<CSlideSetDlg>(
+            [](CSlideSetDlg& settings) {
+                settings.ExpositionEdit()->setText("40");
+                settings.accept();
+            },
+            &seen);
+        dialog.OnSettings();
+        ASSERT_TRUE(seen);
+        const fs::path out = folder_ / "out";
+        for (const auto& entry : fs::directory_iterator(out)) fs::remove_all(entry.path());
+
+        c.make->click();
+        // The final encode has started once the bar shows its readings beyond the frame pass.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Stage() == 2 && c.progress->GetPos() > kFramePassShare; },
+                                    kMakingTimeoutMs))
+            << c.progress->GetWindowText().toStdString();
+        if (how == How::StopButton) c.make->click();
+        if (how == How::CloseBox) dialog.close();
+        if (how == How::Escape) QTest::keyClick(&dialog, Qt::Key_Escape);
+        // A watchdog, not a measure of speed.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.WorkerActive(); }, 10000));
+        QCoreApplication::processEvents();
+
+        EXPECT_TRUE(fs::is_empty(out)) << "no video, no partial file and no work folder";
+        EXPECT_TRUE(messages_.empty()) << messages_.front().text.toStdString();
+        EXPECT_EQ(c.progress->GetWindowText(), "The making was stopped.");
+        EXPECT_LT(c.progress->GetPos(), 100);
+        EXPECT_TRUE(c.add->isEnabled());
+        EXPECT_TRUE(c.exit->isEnabled());
+        EXPECT_TRUE(c.make->isEnabled());
+        EXPECT_EQ(c.make->text(), "Make");
+        EXPECT_EQ(questions_.size(), how == How::StopButton ? 0u : 1u);
+        EXPECT_EQ(dialog.isVisible(), how == How::StopButton);
+        // The close box ends the window as Exit does (the options saved), Escape without saving.
+        EXPECT_EQ(fs::exists(optionFile_), how == How::CloseBox);
+        fs::remove(optionFile_);
+    }
 }
 
 TEST_F(MakingFromTheWindowTest, ARefusedPictureIsNamedInTheFailureMessage) {

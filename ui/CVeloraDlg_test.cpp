@@ -658,18 +658,17 @@ TEST_F(ExitAndRestartTest, MusicAndSubtitleChoicesAreSavedAndShownAgain) {
 
 using WindowEndingTest = MainWindowTest;
 
-TEST_F(WindowEndingTest, CloseBoxMinimizesDuringAMakingAndRunsExitOtherwise) {
+TEST_F(WindowEndingTest, CloseBoxAsksDuringAMakingAndRunsExitOtherwise) {
     CVeloraDlg dialog(Environment());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.SetStageForTesting(2);
-    dialog.close();
+    dialog.close();   // answered no: the making goes on in the window
+    EXPECT_EQ(questions_, std::vector<QString>{"Stop making the slideshow?"});
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(dialog.isMinimized());
     EXPECT_FALSE(fs::exists(optionFile_));
 
     dialog.SetStageForTesting(0);
-    dialog.showNormal();
     dialog.Controls().shutdown->setChecked(false);
     dialog.close();
     EXPECT_FALSE(dialog.isVisible());
@@ -685,11 +684,14 @@ TEST_F(WindowEndingTest, EnterAndEscapeEndTheWindowOnlyWhenNothingRuns) {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         dialog.Controls().slideList->setFocus();
+        questions_.clear();
         for (int stage : {1, 2, 3}) {
             dialog.SetStageForTesting(stage);
             QTest::keyClick(dialog.Controls().slideList, key);
             EXPECT_TRUE(dialog.isVisible()) << stage;
         }
+        // Escape asks whether to stop (answered no here); Enter only ends an idle window.
+        EXPECT_EQ(questions_.size(), key == Qt::Key_Escape ? 3u : 0u);
         dialog.SetStageForTesting(0);
         QTest::keyClick(dialog.Controls().slideList, key);
         EXPECT_FALSE(dialog.isVisible());

@@ -35,6 +35,10 @@ DialogEnvironment MainWindowTest::Environment() {
         ++saveQuestions_;
         return saveAnswer_;
     };
+    environment.askYesNo = [this](const QString& question) {
+        questions_.push_back(question);
+        return answerYes_;
+    };
     environment.worker.timeouts = &timeouts_;
     environment.worker.shutdown = &shutdown_;
     environment.worker.shellOpen = [this](const std::string& target) {

@@ -116,6 +116,8 @@ protected:
     std::vector<ShownMessage> messages_;   // written on the GUI thread only
     int saveQuestions_ = 0;                 // "save the changes?" asked
     SaveAnswer saveAnswer_ = SaveAnswer::Discard;
+    std::vector<QString> questions_;       // yes/no questions asked, on the GUI thread
+    bool answerYes_ = false;               // the answer to each of them
     std::vector<std::string> opened_;      // shell "open" targets
     NoTimeouts timeouts_;
     CountingShutdown shutdown_;

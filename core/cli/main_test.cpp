@@ -110,6 +110,80 @@ TEST(ConversionCoreCommand, AScriptErrorIsReportedAndNothingIsWritten) {
     EXPECT_EQ(filesIn(folder), std::vector<std::string>{"velora.avs"});
 }
 
+struct ProgressBlock {
+    long frame = -1, total = -1;
+    std::string state;
+};
+
+// The blocks of a progress report, each taken at its "progress" line.
+std::vector<ProgressBlock> readProgress(const std::string& path) {
+    std::vector<ProgressBlock> blocks;
+    std::ifstream in(path);
+    ProgressBlock block;
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "frame") block.frame = std::stol(value);
+        if (key == "total_frames") block.total = std::stol(value);
+        if (key == "progress") {
+            block.state = value;
+            blocks.push_back(block);
+            block = {};
+        }
+    }
+    return blocks;
+}
+
+// The program reads -progress to show how far a making has got, so the report must count the
+// frames the run really encodes (-t included) and end with "progress=end" only for a finished file.
+TEST(ConversionCoreCommand, ProgressCountsTheEncodedFramesUpToTheEnd) {
+    std::string folder = vcore::test::FreshFolder("cli-progress");
+    std::ofstream(folder + "/show.avs") << "BlankClip(length=300, width=64, height=48, pixel_type=\"YV12\", fps=25)\n";
+    struct Case {
+        const char* name;
+        std::string target, redirect, limit;
+        long total;
+    };
+    const Case cases[] = {
+        {"file", folder + "/file.progress", "", "", 300},
+        {"pipe", "pipe:3", " 3>'" + folder + "/pipe.progress'", "", 300},
+        {"limited by -t", folder + "/limited.progress", "", " -t 4", 100},
+    };
+    for (const Case& c : cases) {
+        const std::string report = c.target.rfind("pipe:", 0) == 0 ? folder + "/pipe.progress" : c.target;
+        std::string text;
+        ASSERT_EQ(runCore("velora-conversion-core -i '" + folder + "/show.avs'" + c.limit + " -progress '" + c.target +
+                              "' -vcodec mpeg4 -y '" + folder + "/out.mp4'" + c.redirect,
+                          &text),
+                  0)
+            << c.name << ": " << text;
+        const std::vector<ProgressBlock> blocks = readProgress(report);
+        ASSERT_GE(blocks.size(), 3u) << c.name;
+        EXPECT_EQ(blocks.front().frame, 0) << c.name;
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            EXPECT_EQ(blocks[k].total, c.total) << c.name << " block " << k;
+            if (k > 0) {
+                EXPECT_GE(blocks[k].frame, blocks[k - 1].frame) << c.name << " block " << k;
+            }
+            EXPECT_EQ(blocks[k].state, k + 1 == blocks.size() ? "end" : "continue") << c.name << " block " << k;
+        }
+        EXPECT_EQ(blocks.back().frame, c.total) << c.name;
+    }
+
+    // A run that fails on its frames (their writer has no folder) ends its report without
+    // "progress=end".
+    std::ofstream(folder + "/broken.avs") << "BlankClip(length=50, width=64, height=48, pixel_type=\"RGB32\")\n"
+                                          << "ImageWriter(\"" << folder << "/missing/velora\", type=\"ebmp\")\n";
+    std::string text;
+    EXPECT_EQ(runCore("velora-conversion-core -i '" + folder + "/broken.avs' -progress '" + folder +
+                          "/broken.progress' -y '" + folder + "/broken.mpg'",
+                      &text),
+              1)
+        << text;
+    for (const ProgressBlock& block : readProgress(folder + "/broken.progress")) EXPECT_NE(block.state, "end") << text;
+}
+
 // The music comes through a pipe that the test feeds slowly, so the core is surely half way
 // through its output when it is stopped.
 TEST(ConversionCoreCommand, AStoppedEncodeLeavesNoOutputFile) {

@@ -4,6 +4,7 @@
 #include "core/encode/OutputFile.h"
 #include "core/encode/PictureEncoder.h"
 #include "core/encode/PicturePump.h"
+#include "core/encode/ProgressReport.h"
 #include "core/encode/SoundEncoder.h"
 
 extern "C" {
@@ -73,6 +74,7 @@ void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& no
     // player shows; that is a failure, never a video.
     if (inputs.picture && inputs.picture->info().numFrames <= 0)
         throw Error("the script gives no frame of video: there is nothing to encode");
+    ProgressReport progress(s.progressTarget);
     SourceShape shape = shapeOf(inputs);
     OutputPlan plan = PlanOutput(s, shape, note);
 
@@ -111,7 +113,10 @@ void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& no
     }
     av_dict_free(&muxerOptions);
 
+    int64_t framesDue = 0;
     if (picture) {
+        framesDue = pictureFrames;
+        progress.Frames(0, framesDue);
         PicturePump pump(inputs.picture, plan.video, pictureFrames, sourceRate);
         double frameSeconds = av_q2d(av_inv_q(plan.video.frameRate));
         while (AVFrame* frame = pump.next()) {
@@ -123,6 +128,7 @@ void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& no
                 throw;
             }
             av_frame_free(&frame);
+            progress.Frames(index + 1, framesDue);
             // Keep the sound level with the picture so the muxer need not hold much back.
             if (sound) sound->encodeUntil((index + 1) * frameSeconds);
         }
@@ -130,6 +136,7 @@ void RunEncode(const EncodeSettings& s, EncodeInputs& inputs, const NoteSink& no
     }
     if (sound) sound->finish();
     output.finish();
+    progress.End(framesDue, framesDue);
 }
 
 }  // namespace vcore

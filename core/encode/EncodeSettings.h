@@ -29,6 +29,7 @@ struct EncodeSettings {
     std::string output;
     bool overwrite = false;
     double durationLimit = 0;  // seconds; 0: no limit
+    std::string progressTarget;  // -progress: a file or "pipe:<fd>"; empty: no report
 
     // Picture.
     std::string videoCodec;  // as asked, classic names included; empty: the container's choice

@@ -96,6 +96,7 @@ void setMuxRate(EncodeSettings& s, const std::string&, const std::string& v) { s
 void setMuxPreload(EncodeSettings& s, const std::string& word, const std::string& v) { s.muxPreload = parseNumber(word, v); }
 void setTarget(EncodeSettings& s, const std::string&, const std::string& v) { ApplyTarget(s, v); }
 void addInput(EncodeSettings& s, const std::string&, const std::string& v) { s.inputs.push_back(v); }
+void setProgressTarget(EncodeSettings& s, const std::string&, const std::string& v) { s.progressTarget = v; }
 void setOverwrite(EncodeSettings& s, const std::string&, const std::string&) { s.overwrite = true; }
 
 void setBitexact(EncodeSettings& s, const std::string&, const std::string&) {
@@ -133,6 +134,7 @@ const OptionWord kOptionWords[] = {
     {"-t", true, setDuration},
     {"-f", true, setFormat},
     {"-target", true, setTarget},
+    {"-progress", true, setProgressTarget},
     // picture
     {"-b", true, setVideoBitrate},
     {"-b:v", true, setVideoBitrate},
