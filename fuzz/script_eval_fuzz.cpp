@@ -1,9 +1,15 @@
 // Small scripts evaluated by the engine (values, functions, clips without frames): an error,
-// never a crash. Scripts that could read or write files are skipped, so the fuzzer only
-// exercises the language and the filters' construction.
+// never a crash. Scripts that name plugins, pictures or written files are skipped, so the
+// fuzzer exercises the language and the filters' construction. Each input is also the file
+// self.avs in a folder of the fuzzer's own, its current directory, so that Import and Eval
+// can recurse through it up to the nesting limit.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/avs/ScriptEnvironment.h"
@@ -12,9 +18,19 @@ namespace {
 
 bool MayTouchFiles(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    for (const char* word : {"import", "loadplugin", "eval", "image", "writefile"})
+    for (const char* word : {"loadplugin", "image", "writefile"})
         if (text.find(word) != std::string::npos) return true;
     return false;
+}
+
+const std::filesystem::path& OwnFolder() {
+    static const std::filesystem::path folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("velora-eval-fuzz-" + std::to_string(getpid()));
+        std::filesystem::create_directories(path);
+        std::filesystem::current_path(path);
+        return path;
+    }();
+    return folder;
 }
 
 }  // namespace
@@ -23,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 2048) return 0;
     const std::string source(reinterpret_cast<const char*>(data), size);
     if (MayTouchFiles(source)) return 0;
+    std::ofstream(OwnFolder() / "self.avs", std::ios::binary) << source;
     try {
         auto env = std::make_shared<vcore::ScriptEnvironment>();
         env->evaluateText(source, "fuzz.avs");
