@@ -61,9 +61,12 @@ Value Evaluator::runSource(const std::string& source, const std::string& fileNam
     Nesting nesting(*this, at ? &*at : nullptr);
     try {
         auto script = std::make_unique<ParsedScript>(ParseScript(source, fileName));
-        const ParsedScript& parsed = *script;
+        ParsedScript& parsed = *script;
         scripts_.push_back(std::move(script));
         registerFunctions(parsed);
+        // The statements run once: their tree goes as soon as they have, and only the file
+        // name (which positions point to) and the functions stay.
+        struct FreeStatements { Block& block; ~FreeStatements() { Block().swap(block); } } freeStatements{parsed.statements};
         return runBlock(parsed.statements).value;
     } catch (const ScriptError& e) {
         // An error inside an imported file or evaluated text also names the Import or Eval.

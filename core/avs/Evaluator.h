@@ -58,7 +58,7 @@ private:
     };
 
     ScriptEnvironment& env_;
-    std::vector<std::unique_ptr<ParsedScript>> scripts_;  // kept: functions point into them
+    std::vector<std::unique_ptr<ParsedScript>> scripts_;  // kept: functions and positions point into them
     std::vector<SourcePosition> callSites_;  // of the user functions being run
     int depth_ = 0;
 };
