@@ -24,7 +24,7 @@ void FrameCache::insert(const void* owner, int n, const FrameRef& frame) {
     if (index_.count(key)) return;
     lru_.push_front(Entry{key, frame, bytes});
     index_[key] = lru_.begin();
-    if (++shares_[frame.get()] == 1) held_ += bytes;
+    held_ += bytes;
     evictOverLimit();
 }
 
@@ -32,7 +32,7 @@ void FrameCache::forget(const void* owner) {
     std::lock_guard lock(mutex_);
     auto it = index_.lower_bound(Key{owner, INT32_MIN});
     while (it != index_.end() && it->first.first == owner) {
-        release(*it->second);
+        held_ -= it->second->bytes;
         lru_.erase(it->second);
         it = index_.erase(it);
     }
@@ -46,17 +46,10 @@ void FrameCache::setLimit(size_t bytes) {
 
 void FrameCache::evictOverLimit() {
     while (held_ > limit_ && !lru_.empty()) {
-        release(lru_.back());
+        held_ -= lru_.back().bytes;
         index_.erase(lru_.back().key);
         lru_.pop_back();
     }
-}
-
-void FrameCache::release(const Entry& entry) {
-    auto share = shares_.find(entry.frame.get());
-    if (--share->second > 0) return;
-    shares_.erase(share);
-    held_ -= entry.bytes;
 }
 
 FrameRef CachedClip::getFrame(int n) {

@@ -24,22 +24,18 @@ public:
 
     void setLimit(size_t bytes);
     size_t limit() const { return limit_; }
-    size_t bytesHeld() const { return held_; }  // of distinct frames
+    size_t bytesHeld() const { return held_; }
 
 private:
     using Key = std::pair<const void*, int>;
     struct Entry { Key key; FrameRef frame; size_t bytes; };
     void evictOverLimit();
-    void release(const Entry& entry);  // before the entry is erased
 
     std::mutex mutex_;
     size_t limit_;
     size_t held_ = 0;
     std::list<Entry> lru_;  // most recent first
     std::map<Key, std::list<Entry>::iterator> index_;
-    // Entries per frame: Loop and still pictures hand out one frame for many frame numbers,
-    // and its bytes count once however many entries hold it.
-    std::map<const Frame*, int> shares_;
 };
 
 size_t FrameBytes(const Frame& frame);
