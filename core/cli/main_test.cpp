@@ -134,6 +134,16 @@ std::string progressiveJpegClaiming(int width, int height) {
     return bytes;
 }
 
+// The start of an interlaced PNG whose header claims width x height (the rest never comes).
+std::string interlacedPngClaiming(uint32_t width, uint32_t height) {
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) png += char((v >> shift) & 0xff);
+    png += std::string("\x08\x02\0\0\x01", 5);  // 8-bit RGB, interlaced
+    png += std::string(4, '\0');                     // the checksum, not checked before the size
+    return png;
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -267,6 +277,10 @@ TEST(ConversionCoreCommand, HostileInputsAreRefusedWithAMessage) {
           {"picture.avs", "ImageSource(\"a.jpg\", end=10, pixel_type=\"RGB32\").LanczosResize(720, 576) + "
                           "ImageSource(\"b.jpg\", end=10, pixel_type=\"RGB32\").LanczosResize(720, 576)\n"}}, "",
          {"-i", "DIR/picture.avs"}, {".jpg", "45000 x 45000", "more than this program allows"}},
+        {"an interlaced PNG claiming 2^31 - 1 pixels each way",
+         {{"huge.png", interlacedPngClaiming(0x7fffffff, 0x7fffffff)},
+          {"picture.avs", "ImageSource(\"huge.png\", end=10, pixel_type=\"RGB32\").LanczosResize(720, 576)\n"}}, "",
+         {"-i", "DIR/picture.avs"}, {"huge.png", "2147483647 x 2147483647", "more than this program allows"}},
         {"a playlist named as a script's picture",
          {{"list.m3u8", networkPlaylist}, {"picture.avs", "ImageSource(\"list.m3u8\", end=10, pixel_type=\"RGB32\")\n"}}, "",
          {"-i", "DIR/picture.avs"}, {"list.m3u8", "playlist"}},

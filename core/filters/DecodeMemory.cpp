@@ -24,7 +24,7 @@ Budget& SharedBudget() {
     return budget;
 }
 
-int64_t Megabytes(int64_t bytes) { return (bytes + (int64_t(1) << 20) - 1) >> 20; }
+int64_t Megabytes(int64_t bytes) { return bytes / (int64_t(1) << 20) + (bytes % (int64_t(1) << 20) != 0); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -60,7 +61,11 @@ int64_t JpegDecodeBytes(const JpegHeader& header, int reduction) {
 }
 
 // FFmpeg decodes other pictures whole: up to eight bytes a pixel (16-bit RGBA) and the RGB copy.
-int64_t WholeDecodeBytes(int width, int height) { return int64_t(width) * height * 12; }
+// A PNG header may claim up to 2^31 - 1 pixels each way: such sizes count as too many.
+int64_t WholeDecodeBytes(int width, int height) {
+    const int64_t pixels = int64_t(std::max(width, 0)) * std::max(height, 0);
+    return pixels > (int64_t(1) << 40) ? INT64_MAX : pixels * 12;
+}
 
 bool IsLargePng(const std::string& path, PngSize& size) {
     return ReadPngSize(path, size) && !size.interlaced && int64_t(size.width) * size.height > kLargePngPixels;
