@@ -26,7 +26,15 @@ seeds() {  # target folder
       printf 'a = 1 + 2 * 3\nb = a > 4 ? "x" : "y"\nfunction f(int n) { return n < 1 ? 0 : f(n - 1) }\nf(5)\n' >"$dir/arith.avs"
       printf 'c = BlankClip(length=10, width=64, height=48, fps=25)\nc = c.Trim(2, 5) + c.Loop(3)\nc.AudioDub(BlankClip(c, audio_rate=48000)).AssumeFPS(25, 1, true)\n' >"$dir/clip.avs"
       printf 's = String(3.5, "%%02.0f") + chr(10) """trip"le""" \\\n + "x" # comment\n__END__\nrest' >"$dir/strings.avs"
-      cp data/plugin/InCenter.avs "$dir/" 2>/dev/null || true ;;
+      cp data/plugin/InCenter.avs "$dir/" 2>/dev/null || true
+      # Recursion through Import (the eval target writes each input as self.avs) and Eval,
+      # alone and inside deep expressions, and frame sizes at and beyond the limit.
+      printf 'BlankClip()\nImport("self.avs")\n' >"$dir/import-self.avs"
+      printf 's = "Eval(s)"\nEval(s)\n' >"$dir/eval-self.avs"
+      printf 'function g(int n) { return 1 + 1 + 1 + Eval("g(" + String(n + 1) + ")") }\ng(0)\n' >"$dir/eval-function.avs"
+      printf 'function h() { return Import("self.avs") }\nh()\n' >"$dir/import-function.avs"
+      printf 'a = BlankClip(width=16384, height=16384, pixel_type="Y8")\nb = BlankClip(width=1073741824, height=2)\n' >"$dir/frame-sizes.avs"
+      printf 'BlankClip(width=64, height=48).LanczosResize(64, 1073741824).LanczosResize(16385, 2)\n' >"$dir/resize-sizes.avs" ;;
     picture_fuzz)
       ffmpeg -v error -y -f lavfi -i testsrc2=s=32x24 -frames:v 1 "$dir/a.jpg"
       ffmpeg -v error -y -f lavfi -i testsrc2=s=16x12 -frames:v 1 "$dir/b.png"
@@ -47,5 +55,5 @@ for target in ${FUZZ_TARGETS:-script_parse_fuzz script_eval_fuzz picture_fuzz eb
   echo "== $target for $seconds s"
   (cd "$work" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
      "$root/$build/fuzz/$target" -max_total_time="$seconds" -max_len="${FUZZ_MAX_LEN:-16384}" -rss_limit_mb=2048 -timeout=25 -print_final_stats=1 \
-     corpus seeds 2>&1 | tee "$target.log" | grep -E "^#[0-9]+.*(INITED|DONE|pulse)|ERROR|SUMMARY|stat::" || true)
+     $(case $target in script_*) echo "-dict=$root/fuzz/script.dict" ;; esac) corpus seeds 2>&1 | tee "$target.log" | grep -E "^#[0-9]+.*(INITED|DONE|pulse)|ERROR|SUMMARY|stat::" || true)
 done

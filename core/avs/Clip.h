@@ -48,6 +48,13 @@ struct VideoInfo {
 // One picture. Planes are stored top row first (RGB included: the bottom-up order of BMP files
 // is a matter of the readers and writers of such files). Packed formats have one plane:
 // RGB24 is B,G,R; RGB32 is B,G,R,A; YUY2 is Y0,U,Y1,V. Planar YUV has Y, U, V (Y8: Y only).
+// The largest frame side the core makes. Far above any output or picture a show needs, and it
+// keeps every row and plane size well inside an int.
+constexpr int kMaxFrameSide = 16384;
+// Throws vcore::Error, the message starting with `who`, unless width x height is a frame the
+// core can make.
+void CheckFrameSize(int width, int height, const std::string& who);
+
 class Frame {
 public:
     Frame(int width, int height, PixelType type);

@@ -1,6 +1,8 @@
 #include "core/avs/Evaluator.h"
 
+#include <algorithm>
 #include <climits>
+#include <optional>
 #include <cstring>
 #include <strings.h>
 
@@ -13,27 +15,64 @@ namespace vcore {
 
 namespace {
 
-// Deep enough for any real script, shallow enough to fail cleanly before the stack runs out.
-constexpr int kMaxCallDepth = 400;
+// Levels of nesting: deep enough for any real script (an expression alone may nest 256 levels,
+// a user function recurse a few hundred times), shallow enough to fail cleanly before the
+// stack runs out, in a sanitizer build too.
+constexpr int kMaxNesting = 1000;
+// A deep recursion that fails would otherwise list every one of its call sites.
+constexpr int kMaxCallSitesInMessage = 8;
 
 int WrappingAdd(int a, int b) { return int(uint32_t(a) + uint32_t(b)); }
 int WrappingSub(int a, int b) { return int(uint32_t(a) - uint32_t(b)); }
 int WrappingMul(int a, int b) { return int(uint32_t(a) * uint32_t(b)); }
 
+// Adds where a failing function, Import or Eval was called to its error. A deep recursion keeps
+// its innermost call sites and its outermost one, the line in the user's script.
+std::string WithCallSite(const std::string& message, const SourcePosition& at) {
+    const std::string site = "(" + (at.file ? *at.file : std::string("script")) + ", line " + std::to_string(at.line) +
+                             ", column " + std::to_string(at.column) + ")";
+    if (std::count(message.begin(), message.end(), '\n') < kMaxCallSitesInMessage) return message + "\n" + site;
+    std::string kept = message.substr(0, message.rfind('\n'));
+    if (!kept.ends_with("\n...")) kept += "\n...";
+    return kept + "\n" + site;
+}
+
 int CompareNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()); }
 
 }  // namespace
+
+Evaluator::Nesting::Nesting(Evaluator& evaluator, const SourcePosition* pos) : evaluator_(evaluator) {
+    if (evaluator_.depth_ >= kMaxNesting) {
+        std::string message = "Script error: recursion too deep (more than " + std::to_string(kMaxNesting) +
+                              " nested calls, Import or Eval)";
+        if (pos) evaluator_.fail(message, *pos);
+        throw ScriptError(message);
+    }
+    ++evaluator_.depth_;
+}
 
 void Evaluator::fail(const std::string& message, const SourcePosition& pos) const {
     throw ScriptError(LocatedMessage(message, pos));
 }
 
 Value Evaluator::runSource(const std::string& source, const std::string& fileName) {
-    auto script = std::make_unique<ParsedScript>(ParseScript(source, fileName));
-    const ParsedScript& parsed = *script;
-    scripts_.push_back(std::move(script));
-    registerFunctions(parsed);
-    return runBlock(parsed.statements).value;
+    // A copy: the nested run grows callSites_.
+    const std::optional<SourcePosition> at = callSites_.empty() ? std::nullopt : std::optional(callSites_.back());
+    Nesting nesting(*this, at ? &*at : nullptr);
+    try {
+        auto script = std::make_unique<ParsedScript>(ParseScript(source, fileName));
+        ParsedScript& parsed = *script;
+        scripts_.push_back(std::move(script));
+        registerFunctions(parsed);
+        // The statements run once: their tree goes as soon as they have, and only the file
+        // name (which positions point to) and the functions stay.
+        struct FreeStatements { Block& block; ~FreeStatements() { Block().swap(block); } } freeStatements{parsed.statements};
+        return runBlock(parsed.statements).value;
+    } catch (const ScriptError& e) {
+        // An error inside an imported file or evaluated text also names the Import or Eval.
+        if (!at) throw;
+        throw ScriptError(WithCallSite(e.what(), *at));
+    }
 }
 
 void Evaluator::registerFunctions(const ParsedScript& script) {
@@ -48,19 +87,15 @@ void Evaluator::registerFunctions(const ParsedScript& script) {
 }
 
 Value Evaluator::callUserFunction(const UserFunction& fn, const Arguments& args) {
-    if (depth_ >= kMaxCallDepth) throw Error("Script error: recursion too deep in function \"" + fn.name + "\"");
+    Nesting nesting(*this, callSites_.empty() ? nullptr : &callSites_.back());
     ScriptEnvironment::ScopeGuard scope(env_);
-    ++depth_;
-    struct DepthGuard { int& d; ~DepthGuard() { --d; } } depthGuard{depth_};
     for (size_t i = 0; i < fn.params.size(); ++i) env_.setVariable(fn.params[i].name, args[i]);
     try {
         return runBlock(fn.body).value;
     } catch (const ScriptError& e) {
         // The error names where it happened inside the function; add where the function was called.
         if (callSites_.empty()) throw;
-        const SourcePosition& at = callSites_.back();
-        throw ScriptError(std::string(e.what()) + "\n(" + (at.file ? *at.file : "script") + ", line " +
-                          std::to_string(at.line) + ", column " + std::to_string(at.column) + ")");
+        throw ScriptError(WithCallSite(e.what(), callSites_.back()));
     }
 }
 
@@ -163,6 +198,8 @@ Value Evaluator::evalCall(const Expr& e, const Value* target) {
 }
 
 Value Evaluator::eval(const Expr& e) {
+    if (e.kind == ExprKind::Literal) return e.literal;
+    Nesting nesting(*this, &e.pos);
     switch (e.kind) {
     case ExprKind::Literal: return e.literal;
     case ExprKind::Variable: return evalVariable(e);

@@ -43,8 +43,22 @@ private:
     void registerFunctions(const ParsedScript& script);
     [[noreturn]] void fail(const std::string& message, const SourcePosition& pos) const;
 
+    // Every way the evaluator enters itself again (an operator or a call inside an expression,
+    // a user function, Import, Eval) takes one level for as long as it runs; one limit for all
+    // of them keeps any mix of them from overflowing the stack.
+    class Nesting {
+    public:
+        Nesting(Evaluator& evaluator, const SourcePosition* pos);
+        ~Nesting() { --evaluator_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Evaluator& evaluator_;
+    };
+
     ScriptEnvironment& env_;
-    std::vector<std::unique_ptr<ParsedScript>> scripts_;  // kept: functions point into them
+    std::vector<std::unique_ptr<ParsedScript>> scripts_;  // kept: functions and positions point into them
     std::vector<SourcePosition> callSites_;  // of the user functions being run
     int depth_ = 0;
 };

@@ -211,6 +211,12 @@ TEST(ScriptLanguage, TimecodeFunctionOfTheCompositionScript) {
     ExpectValues({{script, std::string("01:02:05.07")}});
 }
 
+std::string Repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 class TempDir : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -235,6 +241,47 @@ TEST_F(ScriptFiles, ImportRunsInTheCallersScope) {
     // The import is found beside the main script (its folder is the current directory).
     LoadedScript s = LoadScriptFile(main);
     EXPECT_EQ(s.clip->info().numFrames, 73);
+}
+
+// Import, Eval and user functions share one nesting limit: each recursion alone, and mixed
+// with each other or with deep expressions, ends in a script error instead of a crash.
+TEST_F(ScriptFiles, EveryKindOfRecursionEndsInAScriptError) {
+    // Addition nests to the right: each level of the recursion is 200 levels of expression.
+    const std::string sum = Repeated("1 + ", 200);
+    struct RecursionCase {
+        const char* label;
+        std::string mainScript;
+        std::string otherScript;  // written as other.avs when not empty
+    };
+    const RecursionCase cases[] = {
+        {"a script importing itself", "BlankClip()\nImport(\"main.avs\")\n", ""},
+        {"two scripts importing each other", "Import(\"other.avs\")\n", "Import(\"main.avs\")\n"},
+        {"Eval of its own text", "s = \"Eval(s)\"\nEval(s)\n", ""},
+        {"a function calling itself through Eval", "function g() { return Eval(\"g()\") }\ng()\n", ""},
+        {"a function calling itself through Import", "function h() { return Import(\"other.avs\") }\nh()\n", "h()\n"},
+        {"recursion inside a deep expression",
+         "function d(int n) { return " + sum + "d(n + 1) }\nd(0)\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string main = write("main.avs", c.mainScript);
+        if (!c.otherScript.empty()) write("other.avs", c.otherScript);
+        try {
+            LoadScriptFile(main);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("recursion too deep"), std::string::npos) << message;
+            // The place it gave up is named, and the message stays readable.
+            EXPECT_NE(message.find(".avs, line "), std::string::npos) << message;
+            EXPECT_LT(message.size(), 1000u) << message;
+        }
+    }
+    // Nesting that stays within the limit still evaluates: a recursion 200 deep, an Eval
+    // inside an Eval.
+    std::string fine = write("fine.avs", "function count(int n) { return n == 0 ? 0 : 1 + count(n - 1) }\n"
+                                         "BlankClip(length = count(200) + Eval(\"\"\"Eval(\"7\")\"\"\"))\n");
+    EXPECT_EQ(LoadScriptFile(fine).clip->info().numFrames, 207);
 }
 
 TEST_F(ScriptFiles, ScriptThatEndsWithAnAssignmentIsNoClip) {
@@ -278,12 +325,6 @@ TEST(ScriptErrors, NameTheCauseAndThePosition) {
             for (const auto& part : c.parts) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
         }
     }
-}
-
-std::string Repeated(const std::string& piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
 }
 
 // Deeply nested or endlessly chained expressions are refused with a message; the depth any

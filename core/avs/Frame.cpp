@@ -8,14 +8,23 @@ namespace vcore {
 namespace {
 constexpr int kAlign = 64;  // rows aligned for SIMD code in swscale and the filters
 
-int alignUp(int v) { return (v + kAlign - 1) / kAlign * kAlign; }
+size_t alignUp(size_t v) { return (v + kAlign - 1) / kAlign * kAlign; }
 
 void freeAligned(uint8_t* p) { std::free(p); }
 }  // namespace
 
+void CheckFrameSize(int width, int height, const std::string& who) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width <= 0 || height <= 0) throw Error(who + ": invalid frame size " + size);
+    if (width > kMaxFrameSide || height > kMaxFrameSide)
+        throw Error(who + ": a frame of " + size + " pixels is larger than the core can make (at most " +
+                    std::to_string(kMaxFrameSide) + " x " + std::to_string(kMaxFrameSide) + ")");
+}
+
 Frame::Frame(int width, int height, PixelType type)
     : width_(width), height_(height), type_(type), storage_(nullptr, freeAligned) {
-    if (width <= 0 || height <= 0) throw Error("Frame: invalid size " + std::to_string(width) + "x" + std::to_string(height));
+    CheckFrameSize(width, height, "Frame");
+    // Within the size limit every row and plane size below fits an int.
     switch (type) {
     case PixelType::RGB24: planeCount_ = 1; rowSize_[0] = width * 3; planeHeight_[0] = height; break;
     case PixelType::RGB32: planeCount_ = 1; rowSize_[0] = width * 4; planeHeight_[0] = height; break;
@@ -37,9 +46,10 @@ Frame::Frame(int width, int height, PixelType type)
     size_t total = 0;
     size_t offsets[3] = {0, 0, 0};
     for (int p = 0; p < planeCount_; ++p) {
-        pitch_[p] = alignUp(rowSize_[p]);
+        const size_t pitch = alignUp(size_t(rowSize_[p]));
+        pitch_[p] = int(pitch);
         offsets[p] = total;
-        total += size_t(pitch_[p]) * planeHeight_[p];
+        total += pitch * size_t(planeHeight_[p]);
     }
     size_t bytes = (total + kAlign - 1) / kAlign * kAlign;
     void* mem = std::aligned_alloc(kAlign, bytes ? bytes : kAlign);

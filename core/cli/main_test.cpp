@@ -10,9 +10,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <turbojpeg.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,6 +28,127 @@ const std::string kCore = std::string(VELORA_BIN_DIR) + "/vcore.exe";
 
 int runCore(const std::string& args, std::string* output = nullptr) {
     return vcore::test::RunCommand("'" + kCore + "' " + args, output);
+}
+
+// One run of vcore.exe under a watchdog: a hang is killed and reported, never waited for.
+struct WatchedRun {
+    int exitCode = -1;  // -1: it did not exit by itself
+    int signal = 0;
+    bool hung = false;
+    long peakKilobytes = 0;
+    std::string output;  // stdout and stderr
+};
+
+WatchedRun runCoreWatched(const std::vector<std::string>& args, const std::string& folder) {
+    const std::string log = folder + "/core-output.txt";
+    WatchedRun run;
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        std::vector<char*> argv{const_cast<char*>(kCore.c_str()), const_cast<char*>("velora-conversion-core")};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(kCore.c_str(), argv.data());
+        _exit(127);
+    }
+    // Generous: these runs take a second or two; only a hang comes near it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    int status = 0;
+    rusage usage{};
+    while (wait4(child, &status, WNOHANG, &usage) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            run.hung = true;
+            kill(child, SIGKILL);
+            wait4(child, &status, 0, &usage);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    run.peakKilobytes = usage.ru_maxrss;
+    std::ifstream in(log);
+    run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run;
+}
+
+// A listening socket on the loopback: whether anything tried to connect to it.
+class Listener {
+public:
+    Listener() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 && listen(fd_, 8) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~Listener() { if (fd_ >= 0) close(fd_); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+    int port() const { return port_; }
+    bool contacted() const {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A WAV file of 16-bit mono samples at any rate, written byte by byte (ffmpeg refuses odd rates).
+std::string wavFile(uint32_t rate, uint32_t samples) {
+    std::string wav;
+    auto put32 = [&](uint32_t v) { for (int k = 0; k < 4; ++k) wav += char((v >> (8 * k)) & 0xff); };
+    auto put16 = [&](uint16_t v) { wav += char(v & 0xff); wav += char(v >> 8); };
+    wav += "RIFF";
+    put32(36 + samples * 2);
+    wav += "WAVEfmt ";
+    put32(16); put16(1); put16(1); put32(rate); put32(rate * 2); put16(2); put16(16);
+    wav += "data";
+    put32(samples * 2);
+    for (uint32_t k = 0; k < samples; ++k) put16(uint16_t(k % 2 ? 0x2000 : 0xe000));
+    return wav;
+}
+
+// A small progressive JPEG whose frame header claims width x height: the headers promise a
+// picture that the data never holds.
+std::string progressiveJpegClaiming(int width, int height) {
+    std::vector<unsigned char> pixels(16 * 16 * 3, 0x80);
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    tjhandle tj = tjInitCompress();
+    int rc = tjCompress2(tj, pixels.data(), 16, 0, 16, TJPF_RGB, &jpeg, &size, TJSAMP_420, 75, TJFLAG_PROGRESSIVE);
+    tjDestroy(tj);
+    if (rc != 0) return "";
+    std::string bytes(reinterpret_cast<char*>(jpeg), size);
+    tjFree(jpeg);
+    const size_t sof = bytes.find("\xff\xc2");
+    if (sof == std::string::npos) return "";
+    bytes[sof + 5] = char(height >> 8); bytes[sof + 6] = char(height & 0xff);
+    bytes[sof + 7] = char(width >> 8); bytes[sof + 8] = char(width & 0xff);
+    return bytes;
+}
+
+// The start of an interlaced PNG whose header claims width x height (the rest never comes).
+std::string interlacedPngClaiming(uint32_t width, uint32_t height) {
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) png += char((v >> shift) & 0xff);
+    png += std::string("\x08\x02\0\0\x01", 5);  // 8-bit RGB, interlaced
+    png += std::string(4, '\0');                     // the checksum, not checked before the size
+    return png;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
 }
 
 std::vector<std::string> filesIn(const std::string& folder) {
@@ -182,6 +308,87 @@ TEST(ConversionCoreCommand, ProgressCountsTheEncodedFramesUpToTheEnd) {
               1)
         << text;
     for (const ProgressBlock& block : readProgress(folder + "/broken.progress")) EXPECT_NE(block.state, "end") << text;
+}
+
+// Scripts, pictures and music made to break the core: each is refused with a message that says
+// why, quickly and without a crash, a hang or the machine's memory. In the fixtures and
+// arguments, DIR is the test's folder and PORT a port on which nobody answers but the test.
+TEST(ConversionCoreCommand, HostileInputsAreRefusedWithAMessage) {
+    const std::string show = "BlankClip(length=25, width=64, height=48, pixel_type=\"YV12\", fps=25)\n";
+    const std::string plugin = "LoadPlugin(\"" + std::string(VELORA_BIN_DIR) + "/mpaSource.dll\")\n";
+    const std::string networkPlaylist = "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                                        "#EXTINF:2,\nhttp://127.0.0.1:PORT/a.ts\n#EXTINF:2,\nhttp://127.0.0.1:PORT/b.ts\n";
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* label;
+        Files files;                         // name, text
+        std::string make;                    // a shell command run in the folder, if any
+        std::vector<std::string> arguments;  // after the marker; the output is added
+        std::vector<std::string> message;    // parts of what the core prints
+    };
+    const Case cases[] = {
+        {"a script that imports itself", {{"self.avs", "BlankClip()\nImport(\"self.avs\")\n"}}, "",
+         {"-i", "DIR/self.avs"}, {"recursion too deep", "self.avs, line 2"}},
+        {"a script that evaluates itself", {{"eval.avs", "s = \"Eval(s)\"\nEval(s)\n"}}, "",
+         {"-i", "DIR/eval.avs"}, {"recursion too deep", "eval.avs, line 2"}},
+        {"a blank clip 2^30 pixels wide, resized down",
+         {{"wide.avs", "BlankClip(width=1073741824, height=2, pixel_type=\"RGB32\")\nLanczosResize(64, 48)\n"}}, "",
+         {"-i", "DIR/wide.avs"}, {"BlankClip: a frame of 1073741824 x 2 pixels is larger than the core can make", "wide.avs, line 1"}},
+        {"a resize to 2^30 rows and back",
+         {{"tall.avs", "BlankClip(width=64, height=48, pixel_type=\"RGB32\")\nLanczosResize(64, 1073741824)\nLanczosResize(64, 48)\n"}},
+         "", {"-i", "DIR/tall.avs"}, {"LanczosResize: a frame of 64 x 1073741824 pixels is larger", "tall.avs, line 2"}},
+        {"a live playlist of local segments as music", {{"show.avs", show}},
+         "ffmpeg -nostdin -v error -f lavfi -i sine=d=4 -c:a aac -f hls -hls_time 1 -hls_flags omit_endlist live.m3u8",
+         {"-i", "DIR/live.m3u8", "-i", "DIR/show.avs"}, {"DIR/live.m3u8", "playlist"}},
+        {"a live playlist of network segments as music", {{"net.m3u8", networkPlaylist}, {"show.avs", show}}, "",
+         {"-i", "DIR/net.m3u8", "-i", "DIR/show.avs"}, {"DIR/net.m3u8", "playlist"}},
+        {"a web address as music", {{"show.avs", show}}, "",
+         {"-i", "http://127.0.0.1:PORT/music.mp3", "-i", "DIR/show.avs"}, {"music.mp3", "not a file on this computer"}},
+        {"a playlist read by a script's MPASource",
+         {{"list.m3u8", networkPlaylist}, {"mpa.avs", plugin + "MPASource(\"list.m3u8\")\n"}}, "",
+         {"-i", "DIR/mpa.avs"}, {"list.m3u8", "playlist"}},
+        {"music at 1 Hz", {{"slow.wav", wavFile(1, 8000)}, {"show.avs", show}}, "",
+         {"-i", "DIR/slow.wav", "-i", "DIR/show.avs"}, {"slow.wav", "sample rate of 1 Hz", "1000 Hz"}},
+        {"a progressive JPEG claiming 30000 x 30000 pixels",
+         {{"huge.jpg", progressiveJpegClaiming(30000, 30000)},
+          {"picture.avs", "ImageSource(\"huge.jpg\", end=10, pixel_type=\"RGB32\").LanczosResize(720, 576)\n"}}, "",
+         {"-i", "DIR/picture.avs"}, {"huge.jpg", "30000 x 30000", "more than this program allows"}},
+        {"two progressive JPEGs claiming 45000 x 45000 pixels",
+         {{"a.jpg", progressiveJpegClaiming(45000, 45000)}, {"b.jpg", progressiveJpegClaiming(45000, 45000)},
+          {"picture.avs", "ImageSource(\"a.jpg\", end=10, pixel_type=\"RGB32\").LanczosResize(720, 576) + "
+                          "ImageSource(\"b.jpg\", end=10, pixel_type=\"RGB32\").LanczosResize(720, 576)\n"}}, "",
+         {"-i", "DIR/picture.avs"}, {".jpg", "45000 x 45000", "more than this program allows"}},
+        {"an interlaced PNG claiming 2^31 - 1 pixels each way",
+         {{"huge.png", interlacedPngClaiming(0x7fffffff, 0x7fffffff)},
+          {"picture.avs", "ImageSource(\"huge.png\", end=10, pixel_type=\"RGB32\").LanczosResize(720, 576)\n"}}, "",
+         {"-i", "DIR/picture.avs"}, {"huge.png", "2147483647 x 2147483647", "more than this program allows"}},
+        {"a playlist named as a script's picture",
+         {{"list.m3u8", networkPlaylist}, {"picture.avs", "ImageSource(\"list.m3u8\", end=10, pixel_type=\"RGB32\")\n"}}, "",
+         {"-i", "DIR/picture.avs"}, {"list.m3u8", "playlist"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string folder = vcore::test::FreshFolder(std::string("cli-hostile-") + std::to_string(&c - cases));
+        Listener listener;
+        ASSERT_NE(listener.port(), 0);
+        const std::string port = std::to_string(listener.port());
+        for (const auto& [name, text] : c.files) std::ofstream(folder + "/" + name) << replaced(text, "PORT", port);
+        if (!c.make.empty()) {
+            ASSERT_EQ(vcore::test::RunCommand("cd '" + folder + "' && " + c.make), 0) << c.make;
+        }
+        std::vector<std::string> args;
+        for (const auto& a : c.arguments) args.push_back(replaced(replaced(a, "DIR", folder), "PORT", port));
+        args.insert(args.end(), {"-y", folder + "/out.mp4"});
+        WatchedRun run = runCoreWatched(args, folder);
+        EXPECT_FALSE(run.hung);
+        EXPECT_EQ(run.signal, 0) << run.output;
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        for (const auto& part : c.message) EXPECT_NE(run.output.find(replaced(part, "DIR", folder)), std::string::npos) << run.output;
+        EXPECT_FALSE(listener.contacted());
+        EXPECT_FALSE(fs::exists(folder + "/out.mp4"));
+        // An ordinary run of the core takes a few tens of MB.
+        EXPECT_LT(run.peakKilobytes, 300 * 1024);
+    }
 }
 
 // The music comes through a pipe that the test feeds slowly, so the core is surely half way

@@ -30,6 +30,13 @@ SoundEncoder::SoundEncoder(const AudioPlan& plan, SoundSource& source, OutputFil
     codec_->fillParameters(stream_->codecpar);
     stream_->time_base = codec_->timeBase();
 
+    if (source.sampleRate() < kMinSoundRate)
+        throw Error("the sound's sample rate of " + std::to_string(source.sampleRate()) + " Hz is below the lowest the core takes (" +
+                    std::to_string(kMinSoundRate) + " Hz)");
+    // Each step reads no more source than makes about kPullFrames output samples, so the
+    // resampler's buffers stay small whatever the ratio of the rates.
+    pullFrames_ = int(std::clamp<int64_t>(int64_t(kPullFrames) * source.sampleRate() / plan.sampleRate, 1, kPullFrames));
+
     AVChannelLayout in{}, out{};
     av_channel_layout_default(&in, source.channels());
     av_channel_layout_default(&out, plan.channels);
@@ -53,8 +60,8 @@ SoundEncoder::~SoundEncoder() {
 // also what the resampler still holds.
 void SoundEncoder::pull() {
     int channels = source_.channels();
-    input_.resize(size_t(kPullFrames) * channels);
-    int got = source_.read(input_.data(), kPullFrames);
+    input_.resize(size_t(pullFrames_) * channels);
+    int got = source_.read(input_.data(), pullFrames_);
     if (gain_ != 1.0f)
         for (size_t k = 0; k < size_t(got) * channels; ++k) input_[k] = std::clamp(input_[k] * gain_, -1.0f, 1.0f);
 

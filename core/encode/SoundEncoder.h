@@ -45,6 +45,7 @@ private:
     int64_t written_ = 0;  // samples handed to the encoder
     bool ended_ = false;
     std::vector<float> input_;
+    int pullFrames_ = 0;  // source samples read per step
 };
 
 }  // namespace vcore

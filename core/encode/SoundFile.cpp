@@ -2,6 +2,7 @@
 // as interleaved float at the file's own rate; rate and channel changes happen at the encoder.
 #include "core/encode/SoundSource.h"
 #include "core/avs/LibavError.h"
+#include "core/avs/LocalMedia.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,8 +23,8 @@ namespace {
 class SoundFileSource : public SoundSource {
 public:
     explicit SoundFileSource(const std::string& path) : path_(path) {
-        int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
-        if (rc < 0) fail("cannot open", rc);
+        if (std::string why = OpenLocalMedia(&format_, path); !why.empty()) fail("cannot be opened: " + why, 0);
+        int rc;
         if ((rc = avformat_find_stream_info(format_, nullptr)) < 0) fail("cannot read", rc);
         const AVCodec* decoder = nullptr;
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
@@ -36,6 +37,9 @@ public:
         channels_ = decoder_->ch_layout.nb_channels;
         rate_ = decoder_->sample_rate;
         if (channels_ <= 0 || rate_ <= 0) fail("has a sound stream without rate or channels", AVERROR_INVALIDDATA);
+        if (rate_ < kMinSoundRate)
+            fail("has a sample rate of " + std::to_string(rate_) + " Hz; the lowest the core takes is " +
+                     std::to_string(kMinSoundRate) + " Hz", 0);
         rc = swr_alloc_set_opts2(&resampler_, &decoder_->ch_layout, AV_SAMPLE_FMT_FLT, rate_, &decoder_->ch_layout,
                                  decoder_->sample_fmt, rate_, 0, nullptr);
         if (rc < 0 || (rc = swr_init(resampler_)) < 0) fail("cannot convert its samples", rc);

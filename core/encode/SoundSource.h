@@ -9,6 +9,10 @@
 
 namespace vcore {
 
+// The lowest sample rate the core takes. Below it nothing is music, and the resampling up to the
+// output's rate would multiply every sample into thousands.
+constexpr int kMinSoundRate = 1000;
+
 class SoundSource {
 public:
     virtual ~SoundSource() = default;

@@ -113,6 +113,7 @@ Value CreateBlankClip(const Arguments& args, ScriptEnvironment&) {
     if (args.defined(kSixteenBit)) vi.sampleType = args.asBool(kSixteenBit, true) ? SampleType::Int16 : SampleType::Float;
     if (vi.numFrames < 0) FilterError("BlankClip", "length must not be negative");
     if (vi.width <= 0 || vi.height <= 0 || vi.pixelType == PixelType::None) FilterError("BlankClip", "the clip needs a positive width and height");
+    CheckFrameSize(vi.width, vi.height, "BlankClip");
     if ((vi.pixelType == PixelType::YV12 && (vi.width % 2 || vi.height % 2)) ||
         ((vi.pixelType == PixelType::YUY2 || vi.pixelType == PixelType::YV16) && vi.width % 2))
         FilterError("BlankClip", "the width and height do not fit the chroma subsampling of " + std::string(PixelTypeName(vi.pixelType)));

@@ -89,7 +89,7 @@ EbmpFacts ReadHeader(FILE* f, const std::string& path) {
     int planes = Get16(header + 26), bits = Get16(header + 28);
     for (const auto& l : kLayouts)
         if (l.planes == planes && l.bitCount == bits) facts.pixelType = l.type;
-    if (facts.pixelType == PixelType::None || facts.width <= 0 || facts.height <= 0 || facts.width > 65536 || facts.height > 65536)
+    if (facts.pixelType == PixelType::None || facts.width <= 0 || facts.height <= 0 || facts.width > kMaxFrameSide || facts.height > kMaxFrameSide)
         throw Error("ImageSource: \"" + path + "\" is an ebmp of a format this core cannot read");
     // Every format holds at least one byte per pixel: a header that promises more than the file
     // holds is refused before any memory is taken for the frame.

@@ -50,6 +50,7 @@ Value CreateResize(const Arguments& args, int defaultTaps) {
     int taps = args.asInt(kTaps, defaultTaps);
     if (!vi.hasVideo()) FilterError("LanczosResize", "the clip has no video");
     if (width <= 0 || height <= 0) FilterError("LanczosResize", "the target width and height must be positive");
+    CheckFrameSize(width, height, "LanczosResize");
     if (taps < 1 || taps > 100) FilterError("LanczosResize", "taps must be between 1 and 100");
     if (vi.pixelType == PixelType::YUY2) FilterError("LanczosResize", "YUY2 is not supported, convert to YV16 first");
     if ((vi.pixelType == PixelType::YV12 && (width % 2 || height % 2)) || (vi.pixelType == PixelType::YV16 && width % 2))

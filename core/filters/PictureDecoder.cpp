@@ -1,8 +1,10 @@
 #include "core/filters/PictureDecoder.h"
 #include "core/avs/LibavError.h"
+#include "core/avs/LocalMedia.h"
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <fstream>
@@ -20,6 +22,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "core/filters/DecodeMemory.h"
 #include "core/filters/JpegHeader.h"
 #include "core/filters/PngReduced.h"
 
@@ -49,6 +52,22 @@ void CheckDecodedSize(const std::string& path, int64_t width, int64_t height) {
         Fail(path, "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
                        " pixels, more than this program can decode (" + std::to_string(kMaxDecodedPixels >> 20) +
                        " megapixels)");
+}
+
+// What decoding a JPEG at 1 / 2^reduction takes: the whole-picture coefficients where the
+// decoder keeps them (at full size, whatever the scale), the decoded picture (at most three
+// bytes a pixel) and its RGB copy.
+int64_t JpegDecodeBytes(const JpegHeader& header, int reduction) {
+    const int divisor = 1 << reduction;
+    const int64_t pixels = int64_t((header.width + divisor - 1) / divisor) * ((header.height + divisor - 1) / divisor);
+    return header.wholeImageBytes + pixels * 7;
+}
+
+// FFmpeg decodes other pictures whole: up to eight bytes a pixel (16-bit RGBA) and the RGB copy.
+// A PNG header may claim up to 2^31 - 1 pixels each way: such sizes count as too many.
+int64_t WholeDecodeBytes(int width, int height) {
+    const int64_t pixels = int64_t(std::max(width, 0)) * std::max(height, 0);
+    return pixels > (int64_t(1) << 40) ? INT64_MAX : pixels * 12;
 }
 
 bool IsLargePng(const std::string& path, PngSize& size) {
@@ -155,9 +174,10 @@ Decoded DecodeFirstFrame(const std::string& path, int reduction) {
     // A '%' in a file name is not a sequence pattern here.
     av_dict_set(&options, "pattern_type", "none", 0);
     AVFormatContext* rawFormat = nullptr;
-    int rc = avformat_open_input(&rawFormat, path.c_str(), nullptr, &options);
+    std::string why = OpenLocalMedia(&rawFormat, path, &options);
     av_dict_free(&options);
-    if (rc < 0) Fail(path, LibavErrorText(rc));
+    if (!why.empty()) Fail(path, why);
+    int rc = 0;
     std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
     int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (stream < 0) Fail(path, "no picture in the file");
@@ -280,6 +300,12 @@ PictureFacts ProbePicture(const std::string& path, PixelType type, std::shared_p
         facts.storedHeight = png.height;
         facts.reducible = true;
     } else {
+        int64_t need = 0;
+        if (PngSize png; ReadPngSize(path, png)) {
+            need = WholeDecodeBytes(png.width, png.height);
+            CheckPictureDecodeBytes(path, png.width, png.height, need);
+        }
+        DecodeMemoryReservation reserve(need);
         Decoded d = DecodeFirstFrame(path, 0);
         facts.storedWidth = d.frame->width;
         facts.storedHeight = d.frame->height;
@@ -293,14 +319,30 @@ PictureFacts ProbePicture(const std::string& path, PixelType type, std::shared_p
 }
 
 std::shared_ptr<Frame> DecodePicture(const std::string& path, PixelType type, int reduction, int orientation) {
-    JpegHeader header;
-    if (ReadJpegHeader(path, header))
+    // The memory a picture needs is known from its headers: too much is refused before any
+    // decoding, and large pictures wait for each other rather than decode side by side.
+    int64_t need = 0;
+    if (JpegHeader header; ReadJpegHeader(path, header)) {
+        need = JpegDecodeBytes(header, reduction);
+        CheckPictureDecodeBytes(path, header.width, header.height, need);
+        DecodeMemoryReservation reserve(need);
         if (auto frame = DecodeJpegScaled(path, type, reduction)) return ApplyOrientation(frame, orientation);
-    if (PngSize png; reduction > 0 && IsLargePng(path, png)) {
-        const int divisor = 1 << reduction;
-        CheckDecodedSize(path, (png.width + divisor - 1) / divisor, (png.height + divisor - 1) / divisor);
-        if (auto frame = DecodePngReduced(path, type, reduction)) return frame;
+        Decoded d = DecodeFirstFrame(path, reduction);
+        return ApplyOrientation(ToRgb(*d.frame, type, path), orientation);
     }
+    if (PngSize png; ReadPngSize(path, png)) {
+        if (reduction > 0 && IsLargePng(path, png)) {
+            const int divisor = 1 << reduction;
+            const int width = (png.width + divisor - 1) / divisor, height = (png.height + divisor - 1) / divisor;
+            CheckDecodedSize(path, width, height);
+            // Row by row: the reduced picture and a few rows of the full one.
+            DecodeMemoryReservation reserve(int64_t(width) * height * 4 + int64_t(png.width) * 8 * divisor);
+            if (auto frame = DecodePngReduced(path, type, reduction)) return frame;
+        }
+        need = WholeDecodeBytes(png.width, png.height);
+        CheckPictureDecodeBytes(path, png.width, png.height, need);
+    }
+    DecodeMemoryReservation reserve(need);
     Decoded d = DecodeFirstFrame(path, reduction);
     return ApplyOrientation(ToRgb(*d.frame, type, path), orientation);
 }

@@ -1,5 +1,6 @@
 #include "core/plugins/MpaSourceClip.h"
 #include "core/avs/LibavError.h"
+#include "core/avs/LocalMedia.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +28,8 @@ MpaSourceClip::MpaSourceClip(const std::string& path, bool normalize) : path_(pa
         release();
         return Error("MPASource: cannot read \"" + path + "\": " + why);
     };
-    int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
-    if (rc < 0) throw fail(LibavErrorText(rc));
+    if (std::string why = OpenLocalMedia(&format_, path); !why.empty()) throw fail(why);
+    int rc;
     if ((rc = avformat_find_stream_info(format_, nullptr)) < 0) throw fail(LibavErrorText(rc));
     const AVCodec* codec = nullptr;
     stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
