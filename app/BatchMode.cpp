@@ -20,6 +20,7 @@
 #include "platform/ThreadPriority.h"
 #include "model/Families.h"
 #include "model/JobChoices.h"
+#include "model/TransitionChoices.h"
 
 namespace velora {
 
@@ -119,6 +120,24 @@ public:
     int Run(const std::vector<std::string>& words);
 
 private:
+    // Each named transition is one of the program's choices, spelt as its script file is.
+    std::string ResolveTransitionNames(std::vector<SlideRow>& rows) const {
+        const std::vector<std::string> choices = TransitionChoices((std::filesystem::path(programFolder_) / "plugin").string());
+        for (size_t k = 0; k < rows.size(); ++k) {
+            std::string& name = rows[k].transitionName;
+            if (IsCycle(name)) continue;
+            const std::string match = MatchTransition(choices, name);
+            if (match.empty()) {
+                std::string known;
+                for (const std::string& choice : choices) known += (known.empty() ? "" : ", ") + choice;
+                return "slide " + std::to_string(k + 1) + ": there is no transition named \"" + name +
+                       "\". Valid: " + known;
+            }
+            name = match;
+        }
+        return {};
+    }
+
     int UsageError(const std::string& message) {
         err_ << "velora: " << message << "\n\n" << BatchUsage();
         return kBatchUsageError;
@@ -224,8 +243,10 @@ int BatchRun::Run(const std::vector<std::string>& words) {
     if (const std::string problem = ApplyBatchOptions(model, format, arguments); !problem.empty())
         return UsageError(problem);
 
-    const SlidesFileResult slides = ReadSlidesFile(arguments.slidesFile);
+    SlidesFileResult slides = ReadSlidesFile(arguments.slidesFile);
     if (!slides.error.empty()) return UsageError(slides.error);
+    if (const std::string problem = ResolveTransitionNames(slides.rows); !problem.empty())
+        return UsageError(arguments.slidesFile + ", " + problem);
 
     MakeJobInputs inputs;
     inputs.slides = slides.rows;

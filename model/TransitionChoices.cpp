@@ -34,6 +34,12 @@ std::vector<std::string> TransitionChoices(const std::string& pluginFolder) {
     return choices;
 }
 
+std::string MatchTransition(const std::vector<std::string>& choices, const std::string& name) {
+    for (const std::string& choice : choices)
+        if (strcasecmp(choice.c_str(), name.c_str()) == 0) return choice;
+    return {};
+}
+
 bool IsCycle(const std::string& name) { return name.empty() || strcasecmp(name.c_str(), kCycleTransition) == 0; }
 
 bool IsTransitionName(const std::string& name) {

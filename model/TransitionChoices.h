@@ -18,6 +18,10 @@ const std::vector<std::string>& BuiltinTransitionNames();
 // (sorted; none when the folder cannot be read).
 std::vector<std::string> TransitionChoices(const std::string& pluginFolder);
 
+// The choice that `name` means, spelt as the list spells it (names are matched regardless of
+// case, as the script language matches names); empty when none does.
+std::string MatchTransition(const std::vector<std::string>& choices, const std::string& name);
+
 // Empty or "Cycle" (any case): the slide takes the cycle's transition.
 bool IsCycle(const std::string& name);
 

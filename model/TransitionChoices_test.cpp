@@ -27,6 +27,11 @@ TEST(TransitionChoices, CycleAndTheBuiltinsComeFirstThenTheFolderOwnScriptsSorte
         std::ofstream(folder / file) << "BlankClip()\n";
     EXPECT_EQ(TransitionChoices(folder.string()), WithBuiltins({"Alpha", "InCenter", "zeta"}));
     EXPECT_EQ(TransitionChoices((folder / "missing").string()), WithBuiltins({}));
+    // Names are found regardless of case and come back as the list spells them.
+    const std::vector<std::string> choices = TransitionChoices(folder.string());
+    EXPECT_EQ(MatchTransition(choices, "ZETA"), "zeta");
+    EXPECT_EQ(MatchTransition(choices, "pushleft"), "PushLeft");
+    EXPECT_EQ(MatchTransition(choices, "notes"), "");
 }
 
 TEST(TransitionChoices, NamesThatCannotBeAScriptOfThePluginFolderAreRefused) {
