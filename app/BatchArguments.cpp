@@ -1,5 +1,7 @@
 #include "app/BatchArguments.h"
 
+#include "model/TransitionChoices.h"
+
 namespace velora {
 
 namespace {
@@ -65,6 +67,18 @@ BatchArgumentsResult ParseBatchArguments(const std::vector<std::string>& words) 
     return result;
 }
 
+namespace {
+
+// The built-in transition names, five a line.
+std::string TransitionNameLines() {
+    std::string lines = "  ";
+    const std::vector<std::string>& names = BuiltinTransitionNames();
+    for (size_t i = 0; i < names.size(); ++i) lines += names[i] + (i % 5 == 4 ? ",\n  " : ", ");
+    return lines;
+}
+
+}  // namespace
+
 std::string BatchUsage() {
     return "Usage:\n"
            "  velora                      open the window\n"
@@ -72,10 +86,14 @@ std::string BatchUsage() {
            "\n"
            "Makes the slideshow listed in SLIDES without a window. SLIDES has one slide a line:\n"
            "the picture path, then optionally a TAB and the seconds on screen (4), a TAB and the\n"
-           "transition seconds (1), a TAB and the subtitle. Blank lines and lines starting with #\n"
-           "are skipped; relative paths are relative to the SLIDES file's folder.\n"
+           "transition seconds (1), a TAB and the subtitle, a TAB and the transition after the\n"
+           "slide (Cycle). Blank lines and lines starting with # are skipped; relative paths are\n"
+           "relative to the SLIDES file's folder.\n"
            "A project saved by the window (.velora) is such a file: the choices in its header\n"
            "lines (#velora ...) apply unless the options below say otherwise.\n"
+           "\n"
+           "Transitions: Cycle (the next one of the fixed cycle),\n" +
+           TransitionNameLines() + "or the name of any other .avs script in the program's plugin folder.\n"
            "\n"
            "Options (each list option takes the text of its entry exactly as the window shows it):\n"
            "  --format F          output format: 0..8 or its text (default: the saved one, else 4)\n"

@@ -30,6 +30,7 @@
 #include "model/MusicChoices.h"
 #include "model/NamedChoices.h"
 #include "model/SubtitleLook.h"
+#include "model/TransitionChoices.h"
 
 namespace velora {
 
@@ -90,6 +91,24 @@ public:
     int Run(const std::vector<std::string>& words);
 
 private:
+    // Each named transition is one of the program's choices, spelt as its script file is.
+    std::string ResolveTransitionNames(std::vector<SlideRow>& rows) const {
+        const std::vector<std::string> choices = TransitionChoices((std::filesystem::path(programFolder_) / "plugin").string());
+        for (size_t k = 0; k < rows.size(); ++k) {
+            std::string& name = rows[k].transitionName;
+            if (IsCycle(name)) continue;
+            const std::string match = MatchTransition(choices, name);
+            if (match.empty()) {
+                std::string known;
+                for (const std::string& choice : choices) known += (known.empty() ? "" : ", ") + choice;
+                return "slide " + std::to_string(k + 1) + ": there is no transition named \"" + name +
+                       "\". Valid: " + known;
+            }
+            name = match;
+        }
+        return {};
+    }
+
     int UsageError(const std::string& message) {
         err_ << "velora: " << message << "\n\n" << BatchUsage();
         return kBatchUsageError;
@@ -211,7 +230,7 @@ int BatchRun::Run(const std::vector<std::string>& words) {
     ReadOptions(location);
 
     // A project file is a slide file whose header holds the choices it was saved with.
-    const ProjectReadResult slides = ReadProjectFile(parsed.arguments.slidesFile);
+    ProjectReadResult slides = ReadProjectFile(parsed.arguments.slidesFile);
     if (!slides.error.empty()) return UsageError(slides.error);
 
     OptionModel model;
@@ -226,6 +245,9 @@ int BatchRun::Run(const std::vector<std::string>& words) {
     }
     if (const std::string problem = ApplyBatchOptions(model, format, arguments); !problem.empty())
         return UsageError(problem);
+
+    if (const std::string problem = ResolveTransitionNames(slides.project.slides); !problem.empty())
+        return UsageError(arguments.slidesFile + ", " + problem);
 
     MakeJobInputs inputs;
     inputs.slides = slides.project.slides;

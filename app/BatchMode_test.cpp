@@ -155,6 +155,8 @@ TEST_F(BatchModeTest, SlideFileProblemsAreArgumentErrors) {
         {nullptr, "can not read the slide file"},
         {"# nothing but comments\n\n", "lists no slides"},
         {"pictures/a.jpg\n\npictures/b.jpg\tsoon\n", "line 3: \"soon\" is not a whole number of seconds"},
+        {"pictures/a.jpg\t2\t1\t\tDissolve\npictures/b.jpg\t2\t1\t\tSparkle\n",
+         "slide 2: there is no transition named \"Sparkle\". Valid: Cycle, Dissolve, FadeBlack, WipeLeft"},
     };
     for (const Case& c : cases) {
         fs::remove(Slides());
@@ -287,6 +289,16 @@ TEST_F(BatchModeTest, MusicFadesLoopingAndEndingReachTheFinalEncode) {
         const size_t after = log.find(' ', slack + 4);
         EXPECT_EQ(log.substr(after, std::string(c.expected).size()), c.expected) << log.substr(slack, 120);
     }
+}
+
+// A user's own script in the program's plugin folder is a transition the slide file can name,
+// in any case.
+TEST_F(BatchModeTest, ATransitionScriptOfThePluginFolderCanBeNamed) {
+    InstallStandInCore(CoreOutput::Video);
+    fs::create_directories(folder / "program" / "plugin");
+    std::ofstream(folder / "program" / "plugin" / "Sparkle.avs") << "Dissolve(at, bt, ft)\n";
+    WriteSlides("pictures/a.jpg\t2\t1\t\tsparkle\npictures/b.jpg\t2\t1\t\tPUSHUP\n");
+    EXPECT_EQ(Run({Slides(), "--output", Output()}), kBatchSucceeded) << err.str();
 }
 
 TEST_F(BatchModeTest, AnEmptyOutputIsAFailureWithTheWindowsMessage) {

@@ -7,6 +7,7 @@
 
 #include "model/Families.h"
 #include "model/TextNumbers.h"
+#include "model/TransitionChoices.h"
 #include "platform/Paths.h"
 
 namespace velora {
@@ -111,6 +112,7 @@ BuildResult BuildMakeJob(const MakeJobInputs& inputs, MakeJob& job) {
         slide.expositionFrames = TruncateToInt(exposition * framesPerSecond);
         slide.transitionFrames = TruncateToInt(transition * framesPerSecond);
         CopyField(slide.subtitle, row.subtitle.c_str());
+        if (!IsCycle(row.transitionName)) CopyField(slide.transitionName, row.transitionName.c_str());
         totalSeconds += static_cast<long long>(exposition) + transition;
     }
     job.totalSeconds = HoldToInt(totalSeconds);

@@ -10,12 +10,13 @@
 
 namespace velora {
 
-// One row of the slide list, as its four columns show it.
+// One row of the slide list, as its columns show it.
 struct SlideRow {
     std::string imageFile;
     std::string exposition;  // whole seconds
     std::string transition;  // whole seconds
     std::string subtitle;
+    std::string transitionName = {};  // empty or "Cycle": the cycle's next transition
 };
 
 // One drop-down list: the selected entry's index (-1 when none) and its text.

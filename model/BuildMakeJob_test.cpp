@@ -133,6 +133,16 @@ TEST_F(BuildMakeJobTest, TextsAreCutToTheirFields) {
     EXPECT_EQ(std::string(job.slides[0].subtitle), letters.substr(0, 254));
 }
 
+TEST_F(BuildMakeJobTest, EachSlidesTransitionNameTravelsAndTheCycleLeavesItEmpty) {
+    MakeJobInputs in = Inputs();
+    const std::string picture = in.slides[0].imageFile;
+    in.slides = {{picture, "5", "2", "", ""},        {picture, "5", "2", "", "Cycle"}, {picture, "5", "2", "", "CYCLE"},
+                 {picture, "5", "2", "", "Dissolve"}, {picture, "5", "2", "", "My own"}};
+    ASSERT_EQ(BuildMakeJob(in, job).outcome, BuildOutcome::Built);
+    const char* const expected[] = {"", "", "", "Dissolve", "My own"};
+    for (int k = 0; k < 5; ++k) EXPECT_STREQ(job.slides[k].transitionName, expected[k]) << k;
+}
+
 TEST_F(BuildMakeJobTest, MissingPictureStopsAtTheFirstInListOrder) {
     MakeJobInputs in = Inputs();
     const std::string second = (folder / "deleted.jpg").string();

@@ -9,12 +9,16 @@ namespace velora {
 
 constexpr int kPathField = 1025;   // paths and codec names: at most 1024 characters
 constexpr int kTextField = 256;    // subtitles and metadata: at most 255 characters
+constexpr int kNameField = 128;    // transition names: at most 127 characters
 
 struct SlideRecord {
     char imagePath[kPathField];
     int32_t expositionFrames;
     int32_t transitionFrames;
     char subtitle[kTextField];
+    // The transition after this slide: a script name in the plugin folder without ".avs";
+    // empty for the next one of the cycle.
+    char transitionName[kNameField];
 };
 
 // How the music plays under the show. Plain numbers, as the whole record is.

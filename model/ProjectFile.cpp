@@ -10,6 +10,7 @@
 
 #include "model/SlidesFile.h"
 #include "model/NamedChoices.h"
+#include "model/TransitionChoices.h"
 
 namespace velora {
 
@@ -145,7 +146,10 @@ std::string FormatProjectText(const Project& project, const std::string& folder)
     for (const SlideRow& row : project.slides) {
         text += Escaped(Written(row.imageFile, folder)) + "\t" + Escaped(row.exposition) + "\t" +
                 Escaped(row.transition);
-        if (!row.subtitle.empty()) text += "\t" + Escaped(row.subtitle);
+        // The transition's name is the last field, so a named one needs the subtitle's field too.
+        const bool namedTransition = !row.transitionName.empty() && !IsCycle(row.transitionName);
+        if (!row.subtitle.empty() || namedTransition) text += "\t" + Escaped(row.subtitle);
+        if (namedTransition) text += "\t" + Escaped(row.transitionName);
         text += "\n";
     }
     return text;

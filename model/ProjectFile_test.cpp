@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "model/SlidesFile.h"
+#include "model/TransitionChoices.h"
 
 namespace velora {
 namespace {
@@ -33,6 +34,9 @@ void ExpectSameSlides(const std::vector<SlideRow>& read, const std::vector<Slide
         EXPECT_EQ(read[i].exposition, written[i].exposition);
         EXPECT_EQ(read[i].transition, written[i].transition);
         EXPECT_EQ(read[i].subtitle, written[i].subtitle);
+        // A slide without a named transition reads back as the cycle.
+        EXPECT_EQ(IsCycle(read[i].transitionName), IsCycle(written[i].transitionName));
+        if (!IsCycle(written[i].transitionName)) EXPECT_EQ(read[i].transitionName, written[i].transitionName);
     }
 }
 
@@ -42,7 +46,8 @@ TEST(ProjectFile, SavedAndOpenedAgainEverySubtitleAndPathComesBackExactly) {
     Project project;
     project.slides = {
         {inside + "/beach.jpg", "4", "1", "Summer \"by the sea\" 'quoted'"},
-        {inside + "/tab.png", "6", "2", "before\tafter"},
+        {inside + "/tab.png", "6", "2", "before\tafter", "Dissolve"},
+        {inside + "/wipe.png", "2", "1", "", "WipeLeft"},
         {inside + "/lines.png", "3", "0", "first line\nsecond line\r\nthird"},
         {inside + "/slash.png", "5", "1", "C:\\new\\table \\t is not a tab"},
         {"/elsewhere/ночь 夜.png", "7", "3", "Ночь — 夜 — لیل — 🌙"},

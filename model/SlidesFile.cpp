@@ -6,12 +6,11 @@
 #include <sstream>
 #include <string_view>
 
+#include "model/TransitionChoices.h"
+
 namespace velora {
 
 namespace {
-
-constexpr const char* kDefaultExposition = "4";
-constexpr const char* kDefaultTransition = "1";
 
 std::vector<std::string> SplitAtTabs(const std::string& line) {
     std::vector<std::string> fields;
@@ -31,8 +30,41 @@ bool IsWholeSeconds(const std::string& text) {
     return true;
 }
 
-std::string Field(const std::vector<std::string>& fields, size_t index, const char* fallback) {
-    return index < fields.size() && !fields[index].empty() ? fields[index] : fallback;
+// What is wrong with a field's text; empty when it is good.
+using FieldCheck = std::string (*)(const std::string& text);
+
+std::string NoCheck(const std::string&) { return {}; }
+
+std::string CheckSeconds(const std::string& text) {
+    return IsWholeSeconds(text) ? std::string() : "\"" + text + "\" is not a whole number of seconds";
+}
+
+std::string CheckTransitionName(const std::string& text) {
+    return IsTransitionName(text) ? std::string() : "\"" + text + "\" can not be a transition name";
+}
+
+// The optional fields after the picture path, in file order. A missing or empty field takes
+// its default; a new field is one more row here, and older files, which end before it, keep
+// reading as they did.
+struct OptionalField {
+    const char* name;
+    std::string SlideRow::*target;
+    const char* fallback;
+    FieldCheck check;
+};
+
+const OptionalField kOptionalFields[] = {
+    {"exposition", &SlideRow::exposition, "4", CheckSeconds},
+    {"transition", &SlideRow::transition, "1", CheckSeconds},
+    {"subtitle", &SlideRow::subtitle, "", NoCheck},
+    {"transition name", &SlideRow::transitionName, kCycleTransition, CheckTransitionName},
+};
+constexpr size_t kFieldCount = 1 + std::size(kOptionalFields);
+
+std::string TooManyFieldsMessage() {
+    std::string names = "picture";
+    for (const OptionalField& field : kOptionalFields) names += std::string(", ") + field.name;
+    return "more than " + std::to_string(kFieldCount) + " fields (" + names + ")";
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -99,8 +131,8 @@ SlidesFileResult ParseSlidesText(const std::string& fileText, const std::string&
 
         const std::vector<std::string> fields = SplitAtTabs(line);
         const std::string where = "line " + std::to_string(number) + ": ";
-        if (fields.size() > 4) {
-            result.error = where + "more than four fields (picture, exposition, transition, subtitle)";
+        if (fields.size() > kFieldCount) {
+            result.error = where + TooManyFieldsMessage();
             return result;
         }
         SlideRow row;
@@ -111,12 +143,12 @@ SlidesFileResult ParseSlidesText(const std::string& fileText, const std::string&
         }
         if (picture.is_relative()) picture = std::filesystem::path(folder) / picture;
         row.imageFile = picture.lexically_normal().string();
-        row.exposition = Field(fields, 1, kDefaultExposition);
-        row.transition = Field(fields, 2, kDefaultTransition);
-        row.subtitle = Field(fields, 3, "");
-        for (const std::string* seconds : {&row.exposition, &row.transition}) {
-            if (!IsWholeSeconds(*seconds)) {
-                result.error = where + "\"" + *seconds + "\" is not a whole number of seconds";
+        for (size_t i = 0; i < std::size(kOptionalFields); ++i) {
+            const OptionalField& field = kOptionalFields[i];
+            const bool given = i + 1 < fields.size() && !fields[i + 1].empty();
+            row.*field.target = given ? fields[i + 1] : field.fallback;
+            if (const std::string problem = field.check(row.*field.target); !problem.empty()) {
+                result.error = where + problem;
                 return result;
             }
         }

@@ -1,11 +1,11 @@
 // The batch mode's slide list: a text file with one slide a line, the picture path, then
 // optionally a TAB and the exposition seconds, a TAB and the transition seconds, a TAB and the
-// subtitle. Missing or empty fields take the values a newly added slide gets in the window
-// (4, 1 and no subtitle). Blank lines and lines starting with '#' are skipped; a relative
-// picture path is relative to the slide file's own folder. The file is UTF-8 text, with or
-// without a byte-order mark; anything else (a picture, an archive, a text in another encoding)
-// and anything larger than kLargestSlidesFile is refused with a message, read no further
-// than that bound.
+// subtitle, a TAB and the transition's name. Missing or empty fields take the values a newly
+// added slide gets in the window (4, 1, no subtitle and the cycle's transition). Blank lines
+// and lines starting with '#' are skipped; a relative picture path is relative to the slide
+// file's own folder. The file is UTF-8 text, with or without a byte-order mark; anything else
+// (a picture, an archive, a text in another encoding) and anything larger than
+// kLargestSlidesFile is refused with a message, read no further than that bound.
 #pragma once
 
 #include <string>

@@ -13,21 +13,28 @@ TEST(SlidesFile, FieldsDefaultsSkippedLinesAndRelativePaths) {
         "pictures/b.png\t5\n"
         "/abs/c.jpg\t6\t2\tHello, world\n"
         "../d.jpg\t\t3\t\n"
+        "e.jpg\t\t\t\tWipeLeft\n"
+        "f.jpg\t2\t1\tBye\tMy own wipe\n"
+        "g.jpg\t2\t1\tBye\t\n"
         "   \t  \n";
     const SlidesFileResult result = ParseSlidesText(text, "/shows/summer");
     ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.rows.size(), 4u);
     const SlideRow expected[] = {
-        {"/shows/summer/a.jpg", "4", "1", ""},
-        {"/shows/summer/pictures/b.png", "5", "1", ""},
-        {"/abs/c.jpg", "6", "2", "Hello, world"},
-        {"/shows/d.jpg", "4", "3", ""},
+        {"/shows/summer/a.jpg", "4", "1", "", "Cycle"},
+        {"/shows/summer/pictures/b.png", "5", "1", "", "Cycle"},
+        {"/abs/c.jpg", "6", "2", "Hello, world", "Cycle"},
+        {"/shows/d.jpg", "4", "3", "", "Cycle"},
+        {"/shows/summer/e.jpg", "4", "1", "", "WipeLeft"},
+        {"/shows/summer/f.jpg", "2", "1", "Bye", "My own wipe"},
+        {"/shows/summer/g.jpg", "2", "1", "Bye", "Cycle"},
     };
-    for (size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(result.rows.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(result.rows[i].imageFile, expected[i].imageFile) << i;
         EXPECT_EQ(result.rows[i].exposition, expected[i].exposition) << i;
         EXPECT_EQ(result.rows[i].transition, expected[i].transition) << i;
         EXPECT_EQ(result.rows[i].subtitle, expected[i].subtitle) << i;
+        EXPECT_EQ(result.rows[i].transitionName, expected[i].transitionName) << i;
     }
 }
 
@@ -39,7 +46,9 @@ TEST(SlidesFile, RefusesWhatTheWindowCouldNotHold) {
     const Case cases[] = {
         {"a.jpg\n b.jpg\tfour\n", "line 2: \"four\" is not a whole number of seconds"},
         {"a.jpg\t4\t-1\n", "line 1: \"-1\" is not a whole number of seconds"},
-        {"a.jpg\t4\t1\tsub\textra\n", "line 1: more than four fields"},
+        {"a.jpg\t4\t1\tsub\tDissolve\textra\n",
+         "line 1: more than 5 fields (picture, exposition, transition, subtitle, transition name)"},
+        {"a.jpg\n\nb.jpg\t4\t1\tsub\t../Dissolve\n", "line 3: \"../Dissolve\" can not be a transition name"},
         {"\t4\t1\n", "line 1: the picture path is empty"},
     };
     for (const Case& c : cases) {

@@ -32,6 +32,11 @@ const char* TransitionCursor::Next() {
     return name;
 }
 
+std::string TransitionAfter(const SlideRecord& outgoing, std::string_view cycleChoice) {
+    if (outgoing.transitionName[0]) return std::string(outgoing.transitionName) + ".avs";
+    return std::string(cycleChoice);
+}
+
 CompositionPaths::CompositionPaths(const std::string& programFolder, const std::string& workFolder,
                                    const Canvas& frame)
     : program(ScriptStringText(programFolder)),

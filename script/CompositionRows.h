@@ -27,6 +27,11 @@ private:
     int step_ = 1;
 };
 
+// The script of the transition after `outgoing`: the one the slide names, else the cycle's
+// choice. The cycle moves on past a named transition all the same, so naming one changes no
+// other slide's transition.
+std::string TransitionAfter(const SlideRecord& outgoing, std::string_view cycleChoice);
+
 // Where the composition scripts keep paths and constants. Paths are already made safe for
 // script strings.
 struct CompositionPaths {

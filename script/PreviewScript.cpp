@@ -94,7 +94,7 @@ struct PreviewWriter {
         }
         TransitionStillResampling();
         script.Line("ft=" + std::to_string(second.transitionFrames));
-        script.Line(TransitionImportRow(paths, transitionScripts[0]));
+        script.Line(TransitionImportRow(paths, TransitionAfter(first, transitionScripts[0])));
         // The first transition carries the music that follows the first still (bt holds that
         // stretch), as every later transition does; a silent first transition would drop out
         // of the music for its whole length.
@@ -139,7 +139,9 @@ struct PreviewWriter {
                 TransitionStillResampling();
                 script.Line("ft=" + std::to_string(slide.transitionFrames));
             }
-            script.Line(TransitionImportRow(paths, last ? "OutCenter.avs" : cursor.Next()));
+            // The transition between slides k - 1 and k is the one slide k - 1 names.
+            const char* cycleChoice = last ? "OutCenter.avs" : cursor.Next();
+            script.Line(TransitionImportRow(paths, TransitionAfter(Slide(k - 1), cycleChoice)));
             script.Line("c = audiodub(c,bt).eqaudio()");
             script.Line("d = d + a + c");
             SubtitleAfterTransition(slide);

@@ -14,6 +14,7 @@ struct SlidePlan {
     int expositionFrames;
     int transitionFrames;
     std::string subtitle;
+    std::string transitionName = {};  // empty: the cycle's
 };
 
 // Owns its slide array; `job` points into it.
@@ -27,6 +28,7 @@ struct TestJob {
             slides[k].expositionFrames = plans[k].expositionFrames;
             slides[k].transitionFrames = plans[k].transitionFrames;
             CopyField(slides[k].subtitle, plans[k].subtitle.c_str());
+            CopyField(slides[k].transitionName, plans[k].transitionName.c_str());
         }
         job->slides = slides.data();
         job->slideCount = static_cast<int32_t>(slides.size());

@@ -80,7 +80,7 @@ struct SlideshowWriter {
         script.Line(SilentAudioRow("bt"));
         TransitionStillResampling();
         script.Line("ft=" + std::to_string(first.transitionFrames));
-        script.Line(TransitionImportRow(paths, transitionScripts[0]));
+        script.Line(TransitionImportRow(paths, TransitionAfter(first, transitionScripts[0])));
         script.Line(SilentAudioRow("c"));
         script.Line("d = a + c");
         if (first.subtitle[0]) {
@@ -114,7 +114,8 @@ struct SlideshowWriter {
             script.Line(SilentAudioRow("bt"));
             TransitionStillResampling();
             script.Line("ft=" + std::to_string(outgoing.transitionFrames));
-            script.Line(TransitionImportRow(paths, k == n() - 1 ? "OutCenter.avs" : cursor.Next()));
+            const char* cycleChoice = k == n() - 1 ? "OutCenter.avs" : cursor.Next();
+            script.Line(TransitionImportRow(paths, TransitionAfter(outgoing, cycleChoice)));
             script.Line("c = audiodub(c,bt).eqaudio()");
             script.Line("d = d + a + c");
             if (outgoing.subtitle[0]) {

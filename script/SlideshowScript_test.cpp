@@ -235,6 +235,43 @@ TEST(SlideshowScript, TransitionCursorWalksUpAndDownAndEndsOnOutCenter) {
     EXPECT_EQ(TransitionNames(BuildSlideshowScript(*TestJob::Uniform(30).job, kProgram, kWork)), expected);
 }
 
+// A slide that names a transition gets it after itself, in the final show and the preview alike;
+// the other slides keep what the cycle gives them and no other row changes.
+TEST(SlideshowScript, ASlideNamingATransitionGetsItAfterItself) {
+    const std::vector<std::string> cycle{"InCenter.avs", "OutCenter.avs", "OutEast.avs", "InEast.avs", "OutCenter.avs"};
+    struct Case {
+        std::vector<std::string> named;  // per slide, empty for the cycle
+        std::vector<std::string> transitions;
+    };
+    const Case cases[] = {
+        {{"", "", "", "", "", ""}, cycle},
+        {{"Dissolve", "", "WipeUp", "", "My own", ""},
+         {"Dissolve.avs", "OutCenter.avs", "WipeUp.avs", "InEast.avs", "My own.avs"}},
+        {{"", "PushLeft", "", "FadeBlack", "", ""},
+         {"InCenter.avs", "PushLeft.avs", "OutEast.avs", "FadeBlack.avs", "OutCenter.avs"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<velora::testing::SlidePlan> plans;
+        for (size_t k = 0; k < c.named.size(); ++k)
+            plans.push_back({"/p/" + std::to_string(k) + ".jpg", 50, 25, "", c.named[k]});
+        const TestJob job(plans);
+        for (auto build : {BuildSlideshowScript, BuildPreviewScript}) {
+            const std::string script = build(*job.job, kProgram, kWork);
+            EXPECT_EQ(TransitionNames(script), c.transitions) << c.named[0] << c.named[1];
+            std::vector<velora::testing::SlidePlan> cyclePlans = plans;
+            for (auto& plan : cyclePlans) plan.transitionName.clear();
+            const std::string cycled = build(*TestJob(cyclePlans).job, kProgram, kWork);
+            auto withoutImports = [](const std::string& text) {
+                std::string kept;
+                for (const std::string& line : velora::testing::SplitLines(text))
+                    if (line.rfind("c = (import(", 0) != 0) kept += line + "\n";
+                return kept;
+            };
+            EXPECT_EQ(withoutImports(script), withoutImports(cycled));
+        }
+    }
+}
+
 TEST(SlideshowScript, EmptySubtitlesWriteNoDialogueButKeepEveryFlush) {
     const TestJob silent({{"/p/1.jpg", 125, 50, ""}, {"/p/2.jpg", 100, 25, ""}, {"/p/3.jpg", 75, 25, ""}});
     const TestJob spoken = ThreeSlideExample();

@@ -5,10 +5,14 @@
 
 namespace vcore {
 
+void RegisterAnimate(FunctionRegistrar& r);
 void RegisterAssumeFPS(FunctionRegistrar& r);
 void RegisterAudioDub(FunctionRegistrar& r);
 void RegisterBlankClip(FunctionRegistrar& r);
 void RegisterConvertFormat(FunctionRegistrar& r);
+void RegisterCrop(FunctionRegistrar& r);
+void RegisterDissolve(FunctionRegistrar& r);
+void RegisterFade(FunctionRegistrar& r);
 void RegisterGetChannel(FunctionRegistrar& r);
 void RegisterImageSource(FunctionRegistrar& r);
 void RegisterImageWriter(FunctionRegistrar& r);
@@ -20,16 +24,18 @@ void RegisterOverlay(FunctionRegistrar& r);
 void RegisterShowAlpha(FunctionRegistrar& r);
 void RegisterSplice(FunctionRegistrar& r);
 void RegisterSSRC(FunctionRegistrar& r);
+void RegisterStack(FunctionRegistrar& r);
 void RegisterTrim(FunctionRegistrar& r);
 void RegisterWriteFileStart(FunctionRegistrar& r);
 
 using FilterRegistration = void (*)(FunctionRegistrar&);
 
 inline constexpr FilterRegistration kBuiltinFilters[] = {
-    RegisterAssumeFPS, RegisterAudioDub,     RegisterBlankClip,     RegisterConvertFormat, RegisterGetChannel,
-    RegisterImageSource, RegisterImageWriter, RegisterLanczosResize, RegisterLayer, RegisterLoop,          RegisterMergeChannels,
-    RegisterOverlay,   RegisterShowAlpha,    RegisterSplice,        RegisterSSRC,          RegisterTrim,
-    RegisterWriteFileStart,
+    RegisterAnimate,     RegisterAssumeFPS,   RegisterAudioDub,      RegisterBlankClip, RegisterConvertFormat,
+    RegisterCrop,        RegisterDissolve,    RegisterFade,          RegisterGetChannel, RegisterImageSource,
+    RegisterImageWriter, RegisterLanczosResize, RegisterLayer,       RegisterLoop,      RegisterMergeChannels,
+    RegisterOverlay,     RegisterShowAlpha,   RegisterSplice,        RegisterSSRC,      RegisterStack,
+    RegisterTrim,        RegisterWriteFileStart,
 };
 
 }  // namespace vcore

@@ -280,6 +280,34 @@ TEST_F(CompositionTest, ShowsOfManySizesEvaluateToTheirLengthWithTheirPictures) 
     }
 }
 
+// A slide that names a transition gets it after itself: fading through black, the middle of the
+// first transition is black all over, where the cycle's first transition shows both slides.
+TEST_F(CompositionTest, ASlideNamingFadeBlackFadesThroughBlackAfterIt) {
+    for (const char* name : {"FadeBlack", ""}) {
+        SCOPED_TRACE(name);
+        auto plans = Slides(std::string("named-") + name, {{50, 25}, {50, 25}, {40, 25}}, false);
+        plans[0].transitionName = name;
+        TestJob job(plans, 25.0, "", OutputFolder());
+        ClipRef show = Slideshow(*job.job);
+        ASSERT_TRUE(show);
+        // The first transition is frames 50..74 of d, 49..73 of the video; 12 of 25 is its middle.
+        FrameRef middle = show->getFrame(49 + 12);
+        int darkest = 255, lightest = 0;
+        for (int y = 0; y < middle->height(); ++y)
+            for (int x = 0; x < middle->width(); ++x) {
+                const int luma = middle->data(0)[size_t(y) * middle->pitch(0) + x];
+                darkest = std::min(darkest, luma);
+                lightest = std::max(lightest, luma);
+            }
+        if (*name) {
+            EXPECT_LE(lightest, 16 + 3);
+        } else {
+            EXPECT_GT(darkest, 16 + 3);
+        }
+        EXPECT_TRUE(Shows(*show->getFrame(49 + 25 + 25), SlideColour(1)));
+    }
+}
+
 // Slides of 0 seconds and transitions of 0 seconds: empty stills and empty transitions join in.
 TEST_F(CompositionTest, ZeroSecondStillsAndTransitionsStillMakeAShow) {
     auto plans = Slides("zeros", {{0, 25}, {50, 0}, {40, 25}}, true);

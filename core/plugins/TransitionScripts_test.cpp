@@ -1,5 +1,7 @@
-// The fourteen transition scripts, imported as the composition scripts import them: through
-// the script engine, with at, bt and ft set and the plugin libraries loaded by LoadPlugin.
+// The transition scripts, imported as the composition scripts import them: through the script
+// engine, with at, bt and ft set and the plugin libraries loaded by LoadPlugin. The fourteen of
+// the cycle move pictures; the ones a slide can name are judged by pixels in
+// NamedTransitions_test.cpp, and all keep the same length, size and sound here.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +16,11 @@ namespace {
 const char* const kTransitionScripts[] = {
     "InCenter.avs", "OutCenter.avs", "OutEast.avs", "InEast.avs",  "InNE.avs",     "OutNE.avs", "OutNorth.avs",
     "InNorth.avs",  "InSouth.avs",   "OutSouth.avs", "OutWest.avs", "InWest.avs",  "InSW.avs",  "OutSE.avs",
+};
+
+const char* const kNamedTransitionScripts[] = {
+    "Dissolve.avs", "FadeBlack.avs", "WipeLeft.avs", "WipeRight.avs", "WipeUp.avs",
+    "WipeDown.avs", "PushLeft.avs",  "PushRight.avs", "PushUp.avs",  "PushDown.avs",
 };
 
 constexpr int kWidth = 96, kHeight = 64;
@@ -100,6 +107,31 @@ TEST_F(TransitionScriptsTest, SoundIsTheStillsSilentStereo) {
         EXPECT_EQ(c->info().audioRate, 48000) << script;
         EXPECT_EQ(c->info().channels, 2) << script;
         EXPECT_EQ(c->info().numAudioSamples, 10 * 48000 / 25) << script;
+    }
+}
+
+// The stills handed over are one frame (at) and four frames (bt) long, as stills of any length
+// may be: the transition still has ft frames of the stills' size and format, with sound.
+TEST_F(TransitionScriptsTest, NamedTransitionsHaveTheirLengthSizeFormatAndSound) {
+    for (const char* script : kNamedTransitionScripts) {
+        for (int frames : {0, 1, 2, 25}) {
+            SCOPED_TRACE(std::string(script) + " over " + std::to_string(frames));
+            ClipRef c = Run(script, frames);
+            ASSERT_TRUE(c);
+            ASSERT_EQ(c->info().numFrames, frames);
+            EXPECT_EQ(c->info().width, kWidth);
+            EXPECT_EQ(c->info().height, kHeight);
+            EXPECT_EQ(c->info().pixelType, PixelType::YV12);
+            EXPECT_EQ(c->info().audioRate, 48000);
+            EXPECT_EQ(c->info().channels, 2);
+            EXPECT_EQ(c->info().numAudioSamples, frames * 48000 / 25);
+            if (frames == 0) continue;
+            // The stills' sound passes, not the silence of the blank clips the scripts draw with.
+            std::vector<float> sound(size_t(c->info().numAudioSamples) * 2);
+            c->getAudio(sound.data(), 0, c->info().numAudioSamples);
+            EXPECT_FLOAT_EQ(sound.back(), 0.25f);
+            for (int n = 0; n < frames; ++n) ASSERT_NE(c->getFrame(n), nullptr);
+        }
     }
 }
 
