@@ -30,24 +30,9 @@ namespace fs = std::filesystem;
 
 const fs::path kProgramFolder = VELORA_BIN_DIR;
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
+const auto& Quoted = vcore::test::ShellQuoted;
 // Runs a shell command line; returns its exit status and what it wrote on stdout.
-int RunCommand(const std::string& command, std::string* output = nullptr) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::string text;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, count);
-    const int status = pclose(pipe);
-    if (output) *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+const auto& RunCommand = vcore::test::RunForOutput;
 
 // The container's duration; a container without one (SWF) is measured by its decoded frames.
 double Seconds(const std::string& probe, const fs::path& video) {

@@ -37,12 +37,25 @@ void CopyText(char (&field)[N], const std::string& text) {
     field[count] = '\0';
 }
 
-// One row per "SlideShow" key: where it lives in the record and its default.
-struct SlideShowKey {
+// One row per number key of the "SlideShow" section: where it lives in its record and its default.
+template <class Record>
+struct NumberKey {
     const char* key;
-    int32_t SlideShowOptions::*field;
+    int32_t Record::*field;
     int defaultValue;
 };
+using SlideShowKey = NumberKey<SlideShowOptions>;
+using ShowStyleKey = NumberKey<ShowStyleOptions>;
+
+template <class Record, size_t N>
+void ReadNumberKeys(IniFile& ini, const std::array<NumberKey<Record>, N>& keys, Record& record) {
+    for (const NumberKey<Record>& row : keys) record.*row.field = ini.GetInt("SlideShow", row.key, row.defaultValue);
+}
+
+template <class Record, size_t N>
+void WriteNumberKeys(IniFile& ini, const std::array<NumberKey<Record>, N>& keys, const Record& record) {
+    for (const NumberKey<Record>& row : keys) ini.WriteString("SlideShow", row.key, std::to_string(record.*row.field));
+}
 
 // Record order, which is also the order of writing.
 constexpr std::array<SlideShowKey, 11> kSlideShowKeys{{
@@ -58,12 +71,6 @@ constexpr std::array<SlideShowKey, 11> kSlideShowKeys{{
     {"ASR", &SlideShowOptions::asr, 4},
     {"VOL", &SlideShowOptions::vol, 256},
 }};
-
-struct ShowStyleKey {
-    const char* key;
-    int32_t ShowStyleOptions::*field;
-    int defaultValue;
-};
 
 // Written after the list keys, in this order. New keys are appended.
 constexpr std::array<ShowStyleKey, 8> kShowStyleKeys{{
@@ -130,11 +137,9 @@ void ReadOptions(const SettingsLocation& location) {
     store.lastProject = ini.GetString("Options", "LastProject", "", 4095);
 
     store.slideShow = SlideShowOptions{};
-    for (const SlideShowKey& row : kSlideShowKeys)
-        store.slideShow.*row.field = ini.GetInt("SlideShow", row.key, row.defaultValue);
+    ReadNumberKeys(ini, kSlideShowKeys, store.slideShow);
     store.showStyle = ShowStyleOptions{};
-    for (const ShowStyleKey& row : kShowStyleKeys)
-        store.showStyle.*row.field = ini.GetInt("SlideShow", row.key, row.defaultValue);
+    ReadNumberKeys(ini, kShowStyleKeys, store.showStyle);
     CopyText(store.showStyle.subFont, ini.GetString("SlideShow", "SubFont", kDefaultSubtitleFont, 127));
 }
 
@@ -181,8 +186,7 @@ void SaveSlideShowOptions(const SlideShowOptions& options) {
     store.slideShow = options;
     if (store.filePath.empty()) return;
     IniFile ini(store.filePath);
-    for (const SlideShowKey& row : kSlideShowKeys)
-        ini.WriteString("SlideShow", row.key, std::to_string(options.*row.field));
+    WriteNumberKeys(ini, kSlideShowKeys, options);
 }
 
 void SaveShowStyleOptions(const ShowStyleOptions& options) {
@@ -192,8 +196,7 @@ void SaveShowStyleOptions(const ShowStyleOptions& options) {
     store.showStyle.subFont[sizeof store.showStyle.subFont - 1] = '\0';
     if (store.filePath.empty()) return;
     IniFile ini(store.filePath);
-    for (const ShowStyleKey& row : kShowStyleKeys)
-        ini.WriteString("SlideShow", row.key, std::to_string(options.*row.field));
+    WriteNumberKeys(ini, kShowStyleKeys, options);
     ini.WriteString("SlideShow", "SubFont", store.showStyle.subFont);
 }
 

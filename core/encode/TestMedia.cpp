@@ -69,8 +69,16 @@ std::vector<int> TestClip::requestedFrames() const {
     return requested_;
 }
 
-int RunCommand(const std::string& command, std::string* output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+int RunCommand(const std::string& command, std::string* output) { return RunForOutput(command + " 2>&1", output); }
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+int RunForOutput(const std::string& command, std::string* output) {
+    FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     std::array<char, 4096> chunk;
     std::string text;

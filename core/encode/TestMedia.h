@@ -60,8 +60,13 @@ double MeanVolumeDb(const std::string& path);
 // The sound decoded by ffmpeg (mixed to one channel), cut into windows of windowSeconds from
 // fromSeconds on: the RMS level of each whole window in dB of full scale (-200 for digital silence).
 std::vector<double> WindowLevelsDb(const std::string& path, double windowSeconds, double fromSeconds = 0);
-// Runs a command line, returns its exit status; output goes to *output when given.
+// Runs a command line, returns its exit status; its output and error text go to *output when given.
 int RunCommand(const std::string& command, std::string* output = nullptr);
+// Runs a command line, returns its exit status (-1 when it did not exit); only its standard
+// output goes to *output when given.
+int RunForOutput(const std::string& command, std::string* output = nullptr);
+// text as one word of a shell command line, whatever it holds.
+std::string ShellQuoted(const std::string& text);
 // A fresh folder under the build's test folder.
 std::string FreshFolder(const std::string& name);
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "COMMON/CEncoderCntl.h"
+#include "core/encode/TestMedia.h"
 #include "app/BatchMode.h"
 #include "model/BuildMakeJob.h"
 #include "model/JobChoices.h"
@@ -30,23 +31,9 @@ namespace fs = std::filesystem;
 
 const fs::path kProgramFolder = VELORA_BIN_DIR;
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-int Shell(const std::string& command, std::string* output = nullptr) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::string text;
-    char buffer[65536];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, count);
-    const int status = pclose(pipe);
-    if (output) *output = std::move(text);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+const auto& Quoted = vcore::test::ShellQuoted;
+// Runs a shell command line; returns its exit status and what it wrote on stdout.
+const auto& Shell = vcore::test::RunForOutput;
 
 // The pictures of every show, in slide order: the shapes a camera and a phone give, a
 // panorama, and one small enough that no output may enlarge it.

@@ -1,5 +1,7 @@
 #include "RobustRun.h"
 
+#include "core/encode/TestMedia.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -96,20 +98,11 @@ bool Shell(const std::string& command) { return std::system(command.c_str()) == 
 
 std::string ShellOutput(const std::string& command) {
     std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return text;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, count);
-    pclose(pipe);
+    vcore::test::RunForOutput(command, &text);
     return text;
 }
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+std::string Quoted(const std::string& text) { return vcore::test::ShellQuoted(text); }
 
 std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
     std::vector<pid_t> found;
