@@ -30,9 +30,11 @@ namespace fs = std::filesystem;
 
 const fs::path kProgramFolder = VELORA_BIN_DIR;
 
-const auto& Quoted = vcore::test::ShellQuoted;
+std::string Quoted(const std::string& text) { return vcore::test::ShellQuoted(text); }
 // Runs a shell command line; returns its exit status and what it wrote on stdout.
-const auto& RunCommand = vcore::test::RunForOutput;
+int RunCommand(const std::string& command, std::string* output = nullptr) {
+    return vcore::test::RunForOutput(command, output);
+}
 
 // The container's duration; a container without one (SWF) is measured by its decoded frames.
 double Seconds(const std::string& probe, const fs::path& video) {

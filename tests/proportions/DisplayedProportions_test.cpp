@@ -31,9 +31,9 @@ namespace fs = std::filesystem;
 
 const fs::path kProgramFolder = VELORA_BIN_DIR;
 
-const auto& Quoted = vcore::test::ShellQuoted;
+std::string Quoted(const std::string& text) { return vcore::test::ShellQuoted(text); }
 // Runs a shell command line; returns its exit status and what it wrote on stdout.
-const auto& Shell = vcore::test::RunForOutput;
+int Shell(const std::string& command, std::string* output = nullptr) { return vcore::test::RunForOutput(command, output); }
 
 // The pictures of every show, in slide order: the shapes a camera and a phone give, a
 // panorama, and one small enough that no output may enlarge it.
