@@ -36,7 +36,7 @@ std::string ReadText(const std::string& file) {
     return text.str();
 }
 
-// Bitmap cache of the renderer in MB (libass keeps half as much again for composed events).
+// Bitmap cache of the renderer in MB; libass gives its cache of composed events half of that.
 constexpr int kSubtitleCacheMB = 16;
 
 bool IsBlendable(PixelType type) {
@@ -71,9 +71,9 @@ TextSubClip::TextSubClip(ClipRef child, const std::string& file, double fps)
     }
     if (!track_) throw Error("TextSub: Can't open \"" + file + "\"");
     ass_set_frame_size(renderer_.get(), vi.width, vi.height);
-    // libass keeps the bitmaps of every event it has drawn, well over a hundred MB by default. A
-    // show's events are drawn once each and in order, so a large cache only grows with the
-    // number of slides; a small one still serves the glyphs the events share.
+    // By default libass keeps the bitmaps of the events it has drawn up to 128 + 64 MB. A show
+    // draws each event once and in order, so a cache that large only grows with the number of
+    // slides; a small one still serves the glyphs the events share.
     ass_set_cache_limits(renderer_.get(), 0, kSubtitleCacheMB);
     // Font names resolve through fontconfig, whose metric aliases map the classic Windows
     // faces to Liberation fonts of the same widths.
