@@ -36,6 +36,9 @@ std::string ReadText(const std::string& file) {
     return text.str();
 }
 
+// Bitmap cache of the renderer in MB; libass gives its cache of composed events half of that.
+constexpr int kSubtitleCacheMB = 16;
+
 bool IsBlendable(PixelType type) {
     return type == PixelType::RGB24 || type == PixelType::RGB32 || type == PixelType::Y8 ||
            type == PixelType::YV12 || type == PixelType::YV16 || type == PixelType::YV24;
@@ -68,6 +71,10 @@ TextSubClip::TextSubClip(ClipRef child, const std::string& file, double fps)
     }
     if (!track_) throw Error("TextSub: Can't open \"" + file + "\"");
     ass_set_frame_size(renderer_.get(), vi.width, vi.height);
+    // By default libass keeps the bitmaps of the events it has drawn up to 128 + 64 MB. A show
+    // draws each event once and in order, so a cache that large only grows with the number of
+    // slides; a small one still serves the glyphs the events share.
+    ass_set_cache_limits(renderer_.get(), 0, kSubtitleCacheMB);
     // Font names resolve through fontconfig, whose metric aliases map the classic Windows
     // faces to Liberation fonts of the same widths.
     ass_set_fonts(renderer_.get(), nullptr, "serif", ASS_FONTPROVIDER_AUTODETECT, nullptr, 1);

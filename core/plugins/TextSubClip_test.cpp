@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "core/plugins/TestClips.h"
 
@@ -124,6 +127,52 @@ TEST_F(TextSubClipTest, FrameTimesFollowTheFrameRate) {
         TextSubClip sub(rated, file_, c.fps);
         EXPECT_EQ(sub.frameTimeMs(c.frame), c.ms) << c.num << "/" << c.den << " fps " << c.fps << " frame " << c.frame;
     }
+}
+
+// Bytes the C heap hands out right now, small blocks and mapped ones.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A long show draws hundreds of different events once each. What the renderer keeps of them must
+// stay bounded well below what a frame cache holds, whatever the number of events.
+TEST_F(TextSubClipTest, ManyDistinctEventsKeepTheHeapBounded) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator does not report through mallinfo2";
+#endif
+    constexpr int kEvents = 150;
+    std::ostringstream file;
+    file << "[Script Info]\nScriptType: v4.00+\nPlayResX: 384\nPlayResY: 180\n\n[V4+ Styles]\n"
+            "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, "
+            "Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, "
+            "MarginL, MarginR, MarginV, Encoding\n"
+            "Style: Default,Times New Roman,40,&H00FFFFFF,&H0000FFFF,&H00000000,&H00000000,0,0,0,0,100,100,0,0.00,1,"
+            "3,2,2,10,10,10,1\n\n[Events]\nFormat: Layer, Start, End, Style, Actor, MarginL, MarginR, MarginV, Effect, "
+            "Text\n";
+    // One event per second, so frame 25 k + 12 (25 per second) shows event k alone.
+    for (int k = 0; k < kEvents; ++k) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "Dialogue: 0,0:%02d:%02d.00,0:%02d:%02d.00,Default,,0000,0000,0000,,Slide %d, a walk by the river\n",
+                      k / 60, k % 60, (k + 1) / 60, (k + 1) % 60, k + 1);
+        file << line;
+    }
+    std::ofstream(file_) << file.str();
+    auto grey = std::make_shared<testing::FlatClip>(1920, 1080, PixelType::YV12, 25 * kEvents,
+                                                    testing::Flat{{126, 128, 128, 0}});
+    TextSubClip sub(grey, file_, -1);
+    // The first event warms up the fonts and the glyphs every event shares.
+    ASSERT_GT(Count(*sub.getFrame(12), 1, 126).bright, 200);
+    const size_t before = HeapInUse();
+    size_t peak = before;
+    for (int k = 1; k < kEvents; ++k) {
+        FrameRef frame = sub.getFrame(25 * k + 12);
+        ASSERT_GT(Count(*frame, 1, 126).bright, 200) << k;
+        frame.reset();
+        peak = std::max(peak, HeapInUse());
+    }
+    EXPECT_LT(peak - before, size_t(48) << 20);
 }
 
 TEST_F(TextSubClipTest, MissingFileIsNamedInTheError) {
