@@ -36,7 +36,9 @@ void ExpectSameSlides(const std::vector<SlideRow>& read, const std::vector<Slide
         EXPECT_EQ(read[i].subtitle, written[i].subtitle);
         // A slide without a named transition reads back as the cycle.
         EXPECT_EQ(IsCycle(read[i].transitionName), IsCycle(written[i].transitionName));
-        if (!IsCycle(written[i].transitionName)) EXPECT_EQ(read[i].transitionName, written[i].transitionName);
+        if (!IsCycle(written[i].transitionName)) {
+            EXPECT_EQ(read[i].transitionName, written[i].transitionName);
+        }
     }
 }
 
