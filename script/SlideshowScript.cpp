@@ -57,7 +57,46 @@ struct SlideshowWriter {
     const SlideRecord& Slide(int k) const { return job.slides[k]; }
     // A one-slide show has no slide 1: the rows that would name it take the one slide again.
     const SlideRecord& SecondSlide() const { return n() > 1 ? Slide(1) : Slide(0); }
-    int SecondSlideFrame() const { return n() > 1 ? 2 : 1; }
+    int SecondSlideIndex() const { return n() > 1 ? 1 : 0; }
+
+    SlideMotion MotionOf(int k) const { return ResolvedMotion(static_cast<SlideMotion>(Slide(k).motion), k); }
+    bool AnySlideMoves() const {
+        for (int k = 0; k < n(); ++k)
+            if (MotionOf(k) != SlideMotion::None) return true;
+        return false;
+    }
+
+    // clip = slide k on screen for `frames` frames: its frame file repeated, or its motion.
+    void ShowRows(std::string_view clip, int k, int frames) {
+        const SlideMotion motion = MotionOf(k);
+        if (motion == SlideMotion::None) {
+            script.Line(TrimRow(clip, k + 1));
+            script.Line(LoopRow(clip, frames));
+            return;
+        }
+        script.Line(SlideMotionRow(clip, paths, Slide(k), frames, PathOf(motion)));
+    }
+
+    // clip = one frame of slide k: its frame file, or where its motion starts (or ends), so a
+    // transition joins the motion without a jump.
+    void PositionRow(std::string_view clip, int k, bool atEnd) {
+        const SlideMotion motion = MotionOf(k);
+        if (motion == SlideMotion::None) {
+            script.Line(TrimRow(clip, k + 1));
+            return;
+        }
+        MotionPath path = PathOf(motion);
+        if (atEnd) {
+            path.startZoom = path.endZoom;
+            path.startX = path.endX;
+            path.startY = path.endY;
+        } else {
+            path.endZoom = path.startZoom;
+            path.endX = path.startX;
+            path.endY = path.startY;
+        }
+        script.Line(SlideMotionRow(clip, paths, Slide(k), 1, path));
+    }
 
     void WriteSetupAndFrames() {
         WriteSetupRows(script, paths, RateRow(job.frameRate));
@@ -68,14 +107,13 @@ struct SlideshowWriter {
         const SlideRecord& first = Slide(0);
         const SlideRecord& second = SecondSlide();
         script.Line("inpoint = 1");
-        script.Line(TrimRow("a", 1));
-        script.Line(LoopRow("a", first.expositionFrames));
-        script.Line(TrimRow("at", 1));
+        ShowRows("a", 0, first.expositionFrames);
+        PositionRow("at", 0, true);
         script.Line("at = TransPrep(at," + std::to_string(first.transitionFrames) + ")");
         script.Line(SilentAudioRow("a"));
         script.Line(SilentAudioRow("at"));
         script.Line("outpoint = a.framecount+at.framecount");
-        script.Line(TrimRow("bt", SecondSlideFrame()));
+        PositionRow("bt", SecondSlideIndex(), false);
         script.Line(LoopRow("bt", first.transitionFrames));
         script.Line(SilentAudioRow("bt"));
         TransitionStillResampling();
@@ -90,9 +128,8 @@ struct SlideshowWriter {
             script.Line(DialogueRow("0", end, PositionOverride(paths.canvas), first.subtitle, " "));
         }
         WriteFlush(script, paths);
-        script.Line(TrimRow("a", SecondSlideFrame()));
-        script.Line(LoopRow("a", second.expositionFrames));
-        script.Line(TrimRow("at", SecondSlideFrame()));
+        ShowRows("a", SecondSlideIndex(), second.expositionFrames);
+        PositionRow("at", SecondSlideIndex(), true);
         script.Line(LoopRow("at", second.transitionFrames));
         script.Line(SilentAudioRow("a"));
         script.Line(SilentAudioRow("at"));
@@ -109,7 +146,7 @@ struct SlideshowWriter {
         for (int k = 2; k <= n() - 1; ++k) {
             const SlideRecord& outgoing = Slide(k - 1);
             const SlideRecord& incoming = Slide(k);
-            script.Line(TrimRow("bt", k + 1));
+            PositionRow("bt", k, false);
             script.Line(LoopRow("bt", outgoing.transitionFrames));
             script.Line(SilentAudioRow("bt"));
             TransitionStillResampling();
@@ -125,9 +162,8 @@ struct SlideshowWriter {
             }
             script.Line(ShowFlushRow(paths));
             script.Line("ssa = \"\"");
-            script.Line(TrimRow("a", k + 1));
-            script.Line(LoopRow("a", incoming.expositionFrames));
-            script.Line(TrimRow("at", k + 1));
+            ShowRows("a", k, incoming.expositionFrames);
+            PositionRow("at", k, true);
             script.Line(LoopRow("at", incoming.transitionFrames));
             script.Line(SilentAudioRow("a"));
             script.Line(SilentAudioRow("at"));
@@ -138,8 +174,7 @@ struct SlideshowWriter {
     void WriteLastStill() {
         if (n() < 2) return;
         const SlideRecord& last = Slide(n() - 1);
-        script.Line(TrimRow("b", n()));
-        script.Line(LoopRow("b", last.expositionFrames + 20));
+        ShowRows("b", n() - 1, last.expositionFrames + 20);
         script.Line("outpoint = d.framecount+b.framecount");
         script.Line(SilentAudioRow("b"));
         script.Line("d = d+b");
@@ -164,6 +199,11 @@ struct SlideshowWriter {
         WriteMlifFunction(script);
         WriteEqaudioFunction(script);
         WriteImportavsFunction(script);
+        if (AnySlideMoves()) {
+            WriteSfSizeFunction(script);
+            WriteAddBackFunction(script);
+            WriteSlideMotionFunction(script);
+        }
     }
 };
 
