@@ -5,7 +5,7 @@
 // picture's first frame. At zoom z the visible part is 1/z of the picture's width and height;
 // its centre is (x, y) as shares of the picture's width and height, moved inside the picture
 // where it would reach past an edge. Zoom and centre go from their start to their end values
-// along an ease-in-out curve (smoothstep), so the motion starts and stops without a jolt.
+// along an ease-in-out curve, so the motion starts and stops without a jolt.
 //
 // Every frame is resampled from the picture at sub-pixel positions with a tent filter as wide
 // as the reduction (bilinear when enlarging), so consecutive frames move by the fraction of a
@@ -58,6 +58,17 @@ std::vector<Taps> TapsFor(int count, double start, double span, int size) {
     return taps;
 }
 
+// How far along the path the motion is at time t (both 0 to 1): the speed rises evenly over
+// the first fifth, stays even and falls evenly over the last fifth. Its top speed is 1.25 times
+// the average, where a smoothstep curve peaks at 1.5: the middle of the move looks as even as a
+// plain linear one, and the ends still start and stop softly.
+double Eased(double t) {
+    constexpr double ramp = 0.2, top = 1 / (1 - ramp);
+    if (t < ramp) return 0.5 * top * t * t / ramp;
+    if (t > 1 - ramp) return 1 - 0.5 * top * (1 - t) * (1 - t) / ramp;
+    return top * (t - ramp / 2);
+}
+
 // A visible part of the picture in shares of its width and height.
 struct Window {
     double left, top, width, height;
@@ -91,7 +102,7 @@ public:
 private:
     Window WindowAt(int n) const {
         const double t = vi_.numFrames > 1 ? double(n) / (vi_.numFrames - 1) : 0.0;
-        const double eased = t * t * (3 - 2 * t);
+        const double eased = Eased(t);
         auto along = [eased](double from, double to) { return from + (to - from) * eased; };
         const double zoom = std::max(1.0, along(startZoom_, endZoom_));
         const double size = 1.0 / zoom;
