@@ -83,6 +83,58 @@ std::string SlideMotionRow(std::string_view clip, const CompositionPaths& paths,
            "\", rate, " + numbers + ", bgname)";
 }
 
+namespace {
+
+SlideMotion MotionOf(const MakeJob& job, int k) {
+    return ResolvedMotion(static_cast<SlideMotion>(job.slides[k].motion), k);
+}
+
+}  // namespace
+
+bool AnyMotion(const MakeJob& job) {
+    for (int k = 0; k < job.slideCount; ++k)
+        if (MotionOf(job, k) != SlideMotion::None) return true;
+    return false;
+}
+
+void WriteSlideOnScreen(ScriptText& script, const CompositionPaths& paths, const MakeJob& job, int k,
+                        std::string_view clip, int frames) {
+    const SlideMotion motion = MotionOf(job, k);
+    if (motion == SlideMotion::None) {
+        script.Line(TrimRow(clip, k + 1));
+        script.Line(LoopRow(clip, frames));
+        return;
+    }
+    script.Line(SlideMotionRow(clip, paths, job.slides[k], frames, PathOf(motion)));
+}
+
+void WriteSlideAtMotionEnd(ScriptText& script, const CompositionPaths& paths, const MakeJob& job, int k,
+                           std::string_view clip, bool atEnd) {
+    const SlideMotion motion = MotionOf(job, k);
+    if (motion == SlideMotion::None) {
+        script.Line(TrimRow(clip, k + 1));
+        return;
+    }
+    MotionPath path = PathOf(motion);
+    if (atEnd) {
+        path.startZoom = path.endZoom;
+        path.startX = path.endX;
+        path.startY = path.endY;
+    } else {
+        path.endZoom = path.startZoom;
+        path.endX = path.startX;
+        path.endY = path.startY;
+    }
+    script.Line(SlideMotionRow(clip, paths, job.slides[k], 1, path));
+}
+
+void WriteMotionFunctions(ScriptText& script, const MakeJob& job) {
+    if (!AnyMotion(job)) return;
+    WriteSfSizeFunction(script);
+    WriteAddBackFunction(script);
+    WriteSlideMotionFunction(script);
+}
+
 const char* const transitionScripts[kTransitionCount] = {
     "InCenter.avs", "OutCenter.avs", "OutEast.avs", "InEast.avs",  "InNE.avs",  "OutNE.avs", "OutNorth.avs",
     "InNorth.avs",  "InSouth.avs",   "OutSouth.avs", "OutWest.avs", "InWest.avs", "InSW.avs", "OutSE.avs",

@@ -59,44 +59,8 @@ struct SlideshowWriter {
     const SlideRecord& SecondSlide() const { return n() > 1 ? Slide(1) : Slide(0); }
     int SecondSlideIndex() const { return n() > 1 ? 1 : 0; }
 
-    SlideMotion MotionOf(int k) const { return ResolvedMotion(static_cast<SlideMotion>(Slide(k).motion), k); }
-    bool AnySlideMoves() const {
-        for (int k = 0; k < n(); ++k)
-            if (MotionOf(k) != SlideMotion::None) return true;
-        return false;
-    }
-
-    // clip = slide k on screen for `frames` frames: its frame file repeated, or its motion.
-    void ShowRows(std::string_view clip, int k, int frames) {
-        const SlideMotion motion = MotionOf(k);
-        if (motion == SlideMotion::None) {
-            script.Line(TrimRow(clip, k + 1));
-            script.Line(LoopRow(clip, frames));
-            return;
-        }
-        script.Line(SlideMotionRow(clip, paths, Slide(k), frames, PathOf(motion)));
-    }
-
-    // clip = one frame of slide k: its frame file, or where its motion starts (or ends), so a
-    // transition joins the motion without a jump.
-    void PositionRow(std::string_view clip, int k, bool atEnd) {
-        const SlideMotion motion = MotionOf(k);
-        if (motion == SlideMotion::None) {
-            script.Line(TrimRow(clip, k + 1));
-            return;
-        }
-        MotionPath path = PathOf(motion);
-        if (atEnd) {
-            path.startZoom = path.endZoom;
-            path.startX = path.endX;
-            path.startY = path.endY;
-        } else {
-            path.endZoom = path.startZoom;
-            path.endX = path.startX;
-            path.endY = path.startY;
-        }
-        script.Line(SlideMotionRow(clip, paths, Slide(k), 1, path));
-    }
+    void ShowRows(std::string_view clip, int k, int frames) { WriteSlideOnScreen(script, paths, job, k, clip, frames); }
+    void PositionRow(std::string_view clip, int k, bool atEnd) { WriteSlideAtMotionEnd(script, paths, job, k, clip, atEnd); }
 
     void WriteSetupAndFrames() {
         WriteSetupRows(script, paths, RateRow(job.frameRate));
@@ -199,11 +163,7 @@ struct SlideshowWriter {
         WriteMlifFunction(script);
         WriteEqaudioFunction(script);
         WriteImportavsFunction(script);
-        if (AnySlideMoves()) {
-            WriteSfSizeFunction(script);
-            WriteAddBackFunction(script);
-            WriteSlideMotionFunction(script);
-        }
+        WriteMotionFunctions(script, job);
     }
 };
 
