@@ -21,16 +21,21 @@ ScriptEnvironment& WithGradient(ScriptEnvironment& env) {
     return env;
 }
 
+// Packed formats too: each of an RGB pixel's bytes is resampled on its own.
 TEST(PanZoom, TheWholePictureAtItsOwnSizeIsTheFirstFrameUnchangedInEveryFrame) {
-    ScriptEnvironment env;
-    ClipRef out = Evaluate(WithGradient(env), "PanZoom(g, 3, 1.0, 1.0, 0.5, 0.5, 0.5, 0.5, 16, 12)");
-    ASSERT_EQ(out->info().numFrames, 3);
-    for (int n = 0; n < 3; ++n) {
-        FrameRef f = out->getFrame(n);
-        for (int p = 0; p < f->planeCount(); ++p)
-            for (int y = 0; y < f->planeHeight(p); ++y)
-                for (int x = 0; x < f->rowSize(p); ++x)
-                    ASSERT_EQ(SampleAt(*f, p, x, y), GradientValue(p, x, y, 0)) << n << " " << p << " " << x << "," << y;
+    for (PixelType type : {PixelType::YV12, PixelType::RGB32, PixelType::RGB24}) {
+        SCOPED_TRACE(PixelTypeName(type));
+        ScriptEnvironment env;
+        env.setVariable("g", ClipRef(std::make_shared<testing::GradientClip>(16, 12, type, 2)));
+        ClipRef out = Evaluate(env, "PanZoom(g, 3, 1.0, 1.0, 0.5, 0.5, 0.5, 0.5, 16, 12)");
+        ASSERT_EQ(out->info().numFrames, 3);
+        for (int n = 0; n < 3; ++n) {
+            FrameRef f = out->getFrame(n);
+            for (int p = 0; p < f->planeCount(); ++p)
+                for (int y = 0; y < f->planeHeight(p); ++y)
+                    for (int x = 0; x < f->rowSize(p); ++x)
+                        ASSERT_EQ(SampleAt(*f, p, x, y), GradientValue(p, x, y, 0)) << n << " " << p << " " << x << "," << y;
+        }
     }
 }
 
