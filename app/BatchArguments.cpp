@@ -1,5 +1,6 @@
 #include "app/BatchArguments.h"
 
+#include "model/SlideMotion.h"
 #include "model/TransitionChoices.h"
 
 namespace velora {
@@ -77,6 +78,12 @@ std::string TransitionNameLines() {
     return lines;
 }
 
+std::string MotionNameLine() {
+    std::string line;
+    for (const std::string& name : MotionNames()) line += (line.empty() ? "" : ", ") + name;
+    return line;
+}
+
 }  // namespace
 
 std::string BatchUsage() {
@@ -87,13 +94,16 @@ std::string BatchUsage() {
            "Makes the slideshow listed in SLIDES without a window. SLIDES has one slide a line:\n"
            "the picture path, then optionally a TAB and the seconds on screen (4), a TAB and the\n"
            "transition seconds (1), a TAB and the subtitle, a TAB and the transition after the\n"
-           "slide (Cycle). Blank lines and lines starting with # are skipped; relative paths are\n"
-           "relative to the SLIDES file's folder.\n"
+           "slide (Cycle), a TAB and the slide's motion (None). Blank lines and lines starting\n"
+           "with # are skipped; relative paths are relative to the SLIDES file's folder.\n"
            "A project saved by the window (.velora) is such a file: the choices in its header\n"
            "lines (#velora ...) apply unless the options below say otherwise.\n"
            "\n"
            "Transitions: Cycle (the next one of the fixed cycle),\n" +
            TransitionNameLines() + "or the name of any other .avs script in the program's plugin folder.\n"
+           "\n"
+           "Motions: " + MotionNameLine() + "\n"
+           "  (Auto takes zoom in, pan right, zoom out and pan left by turns.)\n"
            "\n"
            "Options (each list option takes the text of its entry exactly as the window shows it):\n"
            "  --format F          output format: 0..8 or its text (default: the saved one, else 4)\n"

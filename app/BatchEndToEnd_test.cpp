@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -390,6 +391,114 @@ TEST_F(BatchEndToEndProject, AProjectMakesTheVideoOfItsChoicesAndTheCommandLineO
                          Quoted(overridden.string()), &probe), 0);
     EXPECT_NE(probe.find("width=176\n"), std::string::npos) << probe;
     EXPECT_NE(probe.find("height=144\n"), std::string::npos) << probe;
+}
+
+// Slide motion, judged on the decoded video: a 320 x 240 picture of a white square on a blue
+// ground fills the 256 x 192 picture area of a 320 x 240 show; slide 0 (2 s) moves, slide 1
+// stands still. Per frame the square's side (the root of its area) and its centre are measured
+// with sub-pixel weights from the grey levels, over the middle of the frame.
+struct SquareReading {
+    double side, x, y;
+};
+
+std::vector<SquareReading> ReadSquares(const fs::path& video, int width, int height) {
+    std::string raw;
+    RunCommand("ffmpeg -v error -i " + Quoted(video.string()) + " -f rawvideo -pix_fmt gray -", &raw);
+    std::vector<SquareReading> readings;
+    const size_t frameBytes = size_t(width) * height;
+    for (size_t at = 0; at + frameBytes <= raw.size(); at += frameBytes) {
+        double area = 0, sumX = 0, sumY = 0;
+        for (int y = height / 2 - 40; y < height / 2 + 40; ++y)
+            for (int x = width / 2 - 50; x < width / 2 + 50; ++x) {
+                const int level = static_cast<unsigned char>(raw[at + size_t(y) * width + x]);
+                // 89 is the ground's grey, 235 the square's (video range white).
+                const double share = std::clamp((level - 89) / 146.0, 0.0, 1.0);
+                area += share;
+                sumX += share * x;
+                sumY += share * y;
+            }
+        readings.push_back({std::sqrt(area), area > 0 ? sumX / area : 0, area > 0 ? sumY / area : 0});
+    }
+    return readings;
+}
+
+TEST_F(BatchEndToEndProject, SlideMotionZoomsAndPansSmoothlyAndNoneKeepsTheStill) {
+    if (!CoreIsBuilt()) GTEST_SKIP() << "the conversion core and its plugins are not built in " << kProgramFolder;
+    ASSERT_EQ(RunCommand("cd " + Quoted(folder_.string()) +
+                         " && convert -size 320x240 'xc:#3060a0' -fill white -draw 'rectangle 140,100 179,139' "
+                         "square.png"),
+              0);
+    auto make = [&](const std::string& name, const std::string& slideLine) {
+        std::ofstream(folder_ / (name + ".slides")) << slideLine << "\nsquare.png\t2\t1\n";
+        const fs::path out = folder_ / name;
+        fs::create_directories(out);
+        std::string printed;
+        EXPECT_EQ(RunCommand(Quoted((kProgramFolder / "velora").string()) + " --batch " +
+                             Quoted((folder_ / (name + ".slides")).string()) + " --output " + Quoted(out.string()) +
+                             " --size '320 X 240' 2>/dev/null", &printed), 0) << name;
+        while (!printed.empty() && printed.back() == '\n') printed.pop_back();
+        return fs::path(printed.substr(printed.rfind('\n') + 1));
+    };
+
+    // The video drops the show's first frame: slide 0 is frames 0 .. E - 2 at 29.97 fps.
+    const int slideFrames = int(2 * 29.97) - 1;
+    // A pan moves the view by a tenth of the picture at a zoom of 1.125: 28.8 px across, 21.6 down.
+    struct MotionCase {
+        const char* motion;
+        double sideRatio;       // side at the end over side at the start
+        double moveX, moveY;    // how far the square's centre goes, in pixels
+    };
+    const MotionCase cases[] = {
+        {"Zoom in", 1.1, 0, 0},
+        {"Zoom out", 1 / 1.1, 0, 0},
+        {"Pan right", 1, -28.8, 0},   // the view goes right: the square goes left
+        {"Pan up", 1, 0, 21.6},
+    };
+    for (const MotionCase& c : cases) {
+        SCOPED_TRACE(c.motion);
+        const std::vector<SquareReading> squares = ReadSquares(make(c.motion, std::string("square.png\t2\t1\t\t\t") + c.motion), 320, 240);
+        ASSERT_GT(squares.size(), size_t(slideFrames));
+        const SquareReading& first = squares.front();
+        const SquareReading& last = squares[slideFrames - 1];
+        EXPECT_NEAR(last.side / first.side, c.sideRatio, 0.015);
+        EXPECT_NEAR(last.x - first.x, c.moveX, 1.0);
+        EXPECT_NEAR(last.y - first.y, c.moveY, 1.0);
+        // A zoom grows (or shrinks) the square frame after frame, with room for the coder's
+        // noise of a few hundredths of a pixel; a pan keeps its size and moves it without
+        // judder: no step much larger than the average one.
+        double largestStep = 0;
+        for (int n = 1; n < slideFrames; ++n) {
+            const double grows = squares[n].side - squares[n - 1].side;
+            if (c.sideRatio > 1) {
+                EXPECT_GT(grows, -0.03) << "frame " << n;
+            } else if (c.sideRatio < 1) {
+                EXPECT_LT(grows, 0.03) << "frame " << n;
+            } else {
+                EXPECT_NEAR(squares[n].side, first.side, 0.3) << "frame " << n;
+                largestStep = std::max(largestStep, std::hypot(squares[n].x - squares[n - 1].x, squares[n].y - squares[n - 1].y));
+            }
+        }
+        if (c.sideRatio == 1) {
+            const double meanStep = std::hypot(last.x - first.x, last.y - first.y) / (slideFrames - 1);
+            EXPECT_LE(largestStep, 1.5 * meanStep) << "mean step " << meanStep;
+            std::printf("%s: mean step %.3f px, largest %.3f px (%.2f x)\n", c.motion, meanStep, largestStep,
+                        largestStep / meanStep);
+        }
+    }
+
+    // "None" is the still it always was: the same video as a slide line without the column.
+    const fs::path still = make("none", "square.png\t2\t1\t\t\tnone");
+    const fs::path plain = make("plain", "square.png\t2\t1");
+    std::string stillFrames, plainFrames;
+    RunCommand("ffmpeg -v error -i " + Quoted(still.string()) + " -f rawvideo -pix_fmt gray -", &stillFrames);
+    RunCommand("ffmpeg -v error -i " + Quoted(plain.string()) + " -f rawvideo -pix_fmt gray -", &plainFrames);
+    ASSERT_FALSE(stillFrames.empty());
+    EXPECT_TRUE(stillFrames == plainFrames);
+    const std::vector<SquareReading> squares = ReadSquares(still, 320, 240);
+    for (int n = 1; n < slideFrames; ++n) {
+        EXPECT_NEAR(squares[n].side, squares[0].side, 0.15) << n;   // the coder's noise only
+        EXPECT_NEAR(squares[n].x, squares[0].x, 0.15) << n;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, BatchEndToEnd, ::testing::ValuesIn(kFamilyCases), [](const auto& info) {

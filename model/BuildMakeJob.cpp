@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "model/Families.h"
+#include "model/SlideMotion.h"
 #include "model/TextNumbers.h"
 #include "model/TransitionChoices.h"
 #include "platform/Paths.h"
@@ -113,6 +114,9 @@ BuildResult BuildMakeJob(const MakeJobInputs& inputs, MakeJob& job) {
         slide.transitionFrames = TruncateToInt(transition * framesPerSecond);
         CopyField(slide.subtitle, row.subtitle.c_str());
         if (!IsCycle(row.transitionName)) CopyField(slide.transitionName, row.transitionName.c_str());
+        SlideMotion motion = SlideMotion::None;
+        ParseMotion(row.motion, motion);   // an unknown name (refused by the readers) is a still
+        slide.motion = static_cast<int32_t>(motion);
         totalSeconds += static_cast<long long>(exposition) + transition;
     }
     job.totalSeconds = HoldToInt(totalSeconds);

@@ -17,6 +17,7 @@ struct SlideRow {
     std::string transition;  // whole seconds
     std::string subtitle;
     std::string transitionName = {};  // empty or "Cycle": the cycle's next transition
+    std::string motion = {};          // a motion name (SlideMotion.h); empty or "None": a still
 };
 
 // One drop-down list: the selected entry's index (-1 when none) and its text.

@@ -19,6 +19,8 @@ struct SlideRecord {
     // The transition after this slide: a script name in the plugin folder without ".avs";
     // empty for the next one of the cycle.
     char transitionName[kNameField];
+    // How the picture moves while it is on screen: a SlideMotion value; 0 for a still.
+    int32_t motion;
 };
 
 // How the music plays under the show. Plain numbers, as the whole record is.

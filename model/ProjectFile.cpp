@@ -10,6 +10,7 @@
 
 #include "model/SlidesFile.h"
 #include "model/NamedChoices.h"
+#include "model/SlideMotion.h"
 #include "model/TransitionChoices.h"
 
 namespace velora {
@@ -146,10 +147,15 @@ std::string FormatProjectText(const Project& project, const std::string& folder)
     for (const SlideRow& row : project.slides) {
         text += Escaped(Written(row.imageFile, folder)) + "\t" + Escaped(row.exposition) + "\t" +
                 Escaped(row.transition);
-        // The transition's name is the last field, so a named one needs the subtitle's field too.
+        // Fields are written up to the last one that differs from its default, so a later one
+        // brings the earlier ones along.
+        SlideMotion motion = SlideMotion::None;
+        const bool moving = ParseMotion(row.motion, motion) && motion != SlideMotion::None;
         const bool namedTransition = !row.transitionName.empty() && !IsCycle(row.transitionName);
-        if (!row.subtitle.empty() || namedTransition) text += "\t" + Escaped(row.subtitle);
-        if (namedTransition) text += "\t" + Escaped(row.transitionName);
+        if (!row.subtitle.empty() || namedTransition || moving) text += "\t" + Escaped(row.subtitle);
+        if (namedTransition || moving)
+            text += "\t" + Escaped(namedTransition ? row.transitionName : std::string(kCycleTransition));
+        if (moving) text += "\t" + MotionName(motion);
         text += "\n";
     }
     return text;

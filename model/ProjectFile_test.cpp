@@ -39,6 +39,8 @@ void ExpectSameSlides(const std::vector<SlideRow>& read, const std::vector<Slide
         if (!IsCycle(written[i].transitionName)) {
             EXPECT_EQ(read[i].transitionName, written[i].transitionName);
         }
+        // A still reads back as "None"; a motion comes back spelt as the list spells it.
+        EXPECT_EQ(read[i].motion, written[i].motion.empty() ? "None" : written[i].motion);
     }
 }
 
@@ -50,6 +52,8 @@ TEST(ProjectFile, SavedAndOpenedAgainEverySubtitleAndPathComesBackExactly) {
         {inside + "/beach.jpg", "4", "1", "Summer \"by the sea\" 'quoted'"},
         {inside + "/tab.png", "6", "2", "before\tafter", "Dissolve"},
         {inside + "/wipe.png", "2", "1", "", "WipeLeft"},
+        {inside + "/zoom.png", "2", "1", "", "", "Zoom in"},
+        {inside + "/pan.png", "2", "1", "under", "Dissolve", "Pan down"},
         {inside + "/lines.png", "3", "0", "first line\nsecond line\r\nthird"},
         {inside + "/slash.png", "5", "1", "C:\\new\\table \\t is not a tab"},
         {"/elsewhere/ночь 夜.png", "7", "3", "Ночь — 夜 — لیل — 🌙"},

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "model/SlideMotion.h"
 #include "model/TransitionChoices.h"
 
 namespace velora {
@@ -43,6 +44,11 @@ std::string CheckTransitionName(const std::string& text) {
     return IsTransitionName(text) ? std::string() : "\"" + text + "\" can not be a transition name";
 }
 
+std::string CheckMotionName(const std::string& text) {
+    SlideMotion motion;
+    return ParseMotion(text, motion) ? std::string() : "\"" + text + "\" is not a motion";
+}
+
 // The optional fields after the picture path, in file order. A missing or empty field takes
 // its default; a new field is one more row here, and older files, which end before it, keep
 // reading as they did.
@@ -58,6 +64,7 @@ const OptionalField kOptionalFields[] = {
     {"transition", &SlideRow::transition, "1", CheckSeconds},
     {"subtitle", &SlideRow::subtitle, "", NoCheck},
     {"transition name", &SlideRow::transitionName, kCycleTransition, CheckTransitionName},
+    {"motion", &SlideRow::motion, kNoMotion, CheckMotionName},
 };
 constexpr size_t kFieldCount = 1 + std::size(kOptionalFields);
 

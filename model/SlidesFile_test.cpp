@@ -16,17 +16,23 @@ TEST(SlidesFile, FieldsDefaultsSkippedLinesAndRelativePaths) {
         "e.jpg\t\t\t\tWipeLeft\n"
         "f.jpg\t2\t1\tBye\tMy own wipe\n"
         "g.jpg\t2\t1\tBye\t\n"
+        "h.jpg\t2\t1\t\t\tzoom IN\n"
+        "i.jpg\t2\t1\t\tDissolve\tPan left\n"
+        "j.jpg\t2\t1\t\t\t\n"
         "   \t  \n";
     const SlidesFileResult result = ParseSlidesText(text, "/shows/summer");
     ASSERT_EQ(result.error, "");
     const SlideRow expected[] = {
-        {"/shows/summer/a.jpg", "4", "1", "", "Cycle"},
-        {"/shows/summer/pictures/b.png", "5", "1", "", "Cycle"},
-        {"/abs/c.jpg", "6", "2", "Hello, world", "Cycle"},
-        {"/shows/d.jpg", "4", "3", "", "Cycle"},
-        {"/shows/summer/e.jpg", "4", "1", "", "WipeLeft"},
-        {"/shows/summer/f.jpg", "2", "1", "Bye", "My own wipe"},
-        {"/shows/summer/g.jpg", "2", "1", "Bye", "Cycle"},
+        {"/shows/summer/a.jpg", "4", "1", "", "Cycle", "None"},
+        {"/shows/summer/pictures/b.png", "5", "1", "", "Cycle", "None"},
+        {"/abs/c.jpg", "6", "2", "Hello, world", "Cycle", "None"},
+        {"/shows/d.jpg", "4", "3", "", "Cycle", "None"},
+        {"/shows/summer/e.jpg", "4", "1", "", "WipeLeft", "None"},
+        {"/shows/summer/f.jpg", "2", "1", "Bye", "My own wipe", "None"},
+        {"/shows/summer/g.jpg", "2", "1", "Bye", "Cycle", "None"},
+        {"/shows/summer/h.jpg", "2", "1", "", "Cycle", "zoom IN"},
+        {"/shows/summer/i.jpg", "2", "1", "", "Dissolve", "Pan left"},
+        {"/shows/summer/j.jpg", "2", "1", "", "Cycle", "None"},
     };
     ASSERT_EQ(result.rows.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -35,6 +41,7 @@ TEST(SlidesFile, FieldsDefaultsSkippedLinesAndRelativePaths) {
         EXPECT_EQ(result.rows[i].transition, expected[i].transition) << i;
         EXPECT_EQ(result.rows[i].subtitle, expected[i].subtitle) << i;
         EXPECT_EQ(result.rows[i].transitionName, expected[i].transitionName) << i;
+        EXPECT_EQ(result.rows[i].motion, expected[i].motion) << i;
     }
 }
 
@@ -46,8 +53,9 @@ TEST(SlidesFile, RefusesWhatTheWindowCouldNotHold) {
     const Case cases[] = {
         {"a.jpg\n b.jpg\tfour\n", "line 2: \"four\" is not a whole number of seconds"},
         {"a.jpg\t4\t-1\n", "line 1: \"-1\" is not a whole number of seconds"},
-        {"a.jpg\t4\t1\tsub\tDissolve\textra\n",
-         "line 1: more than 5 fields (picture, exposition, transition, subtitle, transition name)"},
+        {"a.jpg\t4\t1\tsub\tDissolve\tNone\textra\n",
+         "line 1: more than 6 fields (picture, exposition, transition, subtitle, transition name, motion)"},
+        {"a.jpg\t4\t1\t\t\tspin\n", "line 1: \"spin\" is not a motion"},
         {"a.jpg\n\nb.jpg\t4\t1\tsub\t../Dissolve\n", "line 3: \"../Dissolve\" can not be a transition name"},
         {"\t4\t1\n", "line 1: the picture path is empty"},
     };

@@ -1,6 +1,7 @@
 #include "script/CompositionRows.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "script/SubtitleStyle.h"
 
@@ -12,7 +13,127 @@ std::string SubtitleFileArgument(const CompositionPaths& paths) {
     return "\"" + JoinPath(paths.work, "velora") + "\"+\".ssa\"";
 }
 
+// Fits a picture into the area without enlarging it, judged as the viewer sees it: SFW and SFH
+// are the area in displayed pixels and PA the displayed width of one frame pixel over its
+// height, so the fitted width is turned into frame pixels at the end. Sides are rounded to the
+// nearest pixel, not down to fours: on a small frame that rounding alone bent the shape.
+constexpr const char* kSfSizeFunction[] = {
+    "function SfSize(image, int SFW, int SFH, float PA)",
+    "{",
+    "a = image",
+    "w= Width(a)",
+    "h= Height(a)",
+    "h = (w > SFW) ? h * SFW/float(w) : h",
+    "w = (w > SFW) ? SFW : w",
+    "w = (h > SFH) ? w * SFH/float(h) : w",
+    "h = (h > SFH) ? SFH : h",
+    "w = (w/PA < 1) ? 1 : round(w/PA)",
+    "h = (h < 1) ? 1 : round(h)",
+    "return ((Width(a) != w) || (Height(a) != h)) ? a.LanczosResize(w, h) : a",
+    "}",
+};
+
+constexpr const char* kAddBackFunction[] = {
+    "function AddBack(clip imagef, clip imageb, int dur)",
+    "{",
+    "b = imageB",
+    "f = imageF",
+    "x = (width(b)/2)-(width(f)/2)",
+    "y = (height(b)/2)-(height(f)/2)",
+    "c= overlay(b,f,x,y,mask=showalpha(f.converttorgb32()), mode=\"blend\")",
+    "return c",
+    "}",
+};
+
+// A slide's motion as a clip of the show's frames: the picture is read again, fitted into the
+// picture area as the frame pass fits it (AW x AH displayed pixels), and, so that a zoom has
+// detail to show, into an area a quarter larger; PanZoom draws the visible part of the larger
+// one at the fitted size, which goes onto the background as a still does.
+constexpr const char* kSlideMotionFunction[] = {
+    "function SlideMotion(string path, float fps, int frames, float sz, float ez, float sx, float sy, float ex, "
+    "float ey, int AW, int AH, float PA, clip back)",
+    "{",
+    "pic = imagesource(path,1,1,fps,pixel_type=\"RGB32\")",
+    "fit = SfSize(pic, AW, AH, PA)",
+    "big = SfSize(pic, round(AW*1.25), round(AH*1.25), PA)",
+    "m = PanZoom(big, frames, sz, ez, sx, sy, ex, ey, Width(fit), Height(fit))",
+    "return AddBack(m, loop(back, frames), 1).converttoyv12()",
+    "}",
+};
+
+template <size_t N>
+void WriteBlock(ScriptText& script, const char* const (&lines)[N]) {
+    for (const char* line : lines) script.Line(line);
+}
+
 }  // namespace
+
+void WriteSfSizeFunction(ScriptText& script) { WriteBlock(script, kSfSizeFunction); }
+void WriteAddBackFunction(ScriptText& script) { WriteBlock(script, kAddBackFunction); }
+void WriteSlideMotionFunction(ScriptText& script) { WriteBlock(script, kSlideMotionFunction); }
+
+std::string SlideMotionRow(std::string_view clip, const CompositionPaths& paths, const SlideRecord& slide, int frames,
+                           const MotionPath& path) {
+    const PictureArea area = PictureAreaOf(paths.canvas);
+    char numbers[256];
+    std::snprintf(numbers, sizeof numbers, "%d, %.6f, %.6f, %.6f, %.6f, %.6f, %.6f, %d, %d, %d.0/%d", frames,
+                  path.startZoom, path.endZoom, path.startX, path.startY, path.endX, path.endY, area.width,
+                  area.height, paths.canvas.pixelAspectNum, paths.canvas.pixelAspectDen);
+    return std::string(clip) + " = SlideMotion(\"" + ScriptStringText(PrintfPatternText(slide.imagePath)) +
+           "\", rate, " + numbers + ", bgname)";
+}
+
+namespace {
+
+SlideMotion MotionOf(const MakeJob& job, int k) {
+    return ResolvedMotion(static_cast<SlideMotion>(job.slides[k].motion), k);
+}
+
+}  // namespace
+
+bool AnyMotion(const MakeJob& job) {
+    for (int k = 0; k < job.slideCount; ++k)
+        if (MotionOf(job, k) != SlideMotion::None) return true;
+    return false;
+}
+
+void WriteSlideOnScreen(ScriptText& script, const CompositionPaths& paths, const MakeJob& job, int k,
+                        std::string_view clip, int frames) {
+    const SlideMotion motion = MotionOf(job, k);
+    if (motion == SlideMotion::None) {
+        script.Line(TrimRow(clip, k + 1));
+        script.Line(LoopRow(clip, frames));
+        return;
+    }
+    script.Line(SlideMotionRow(clip, paths, job.slides[k], frames, PathOf(motion)));
+}
+
+void WriteSlideAtMotionEnd(ScriptText& script, const CompositionPaths& paths, const MakeJob& job, int k,
+                           std::string_view clip, bool atEnd) {
+    const SlideMotion motion = MotionOf(job, k);
+    if (motion == SlideMotion::None) {
+        script.Line(TrimRow(clip, k + 1));
+        return;
+    }
+    MotionPath path = PathOf(motion);
+    if (atEnd) {
+        path.startZoom = path.endZoom;
+        path.startX = path.endX;
+        path.startY = path.endY;
+    } else {
+        path.endZoom = path.startZoom;
+        path.endX = path.startX;
+        path.endY = path.startY;
+    }
+    script.Line(SlideMotionRow(clip, paths, job.slides[k], 1, path));
+}
+
+void WriteMotionFunctions(ScriptText& script, const MakeJob& job) {
+    if (!AnyMotion(job)) return;
+    WriteSfSizeFunction(script);
+    WriteAddBackFunction(script);
+    WriteSlideMotionFunction(script);
+}
 
 const char* const transitionScripts[kTransitionCount] = {
     "InCenter.avs", "OutCenter.avs", "OutEast.avs", "InEast.avs",  "InNE.avs",  "OutNE.avs", "OutNorth.avs",

@@ -7,6 +7,7 @@
 
 #include "model/MakeJob.h"
 #include "model/OutputCanvas.h"
+#include "model/SlideMotion.h"
 #include "script/ScriptText.h"
 
 namespace velora {
@@ -77,6 +78,30 @@ void WriteHasMonoFunction(ScriptText& script);
 void WriteMlifFunction(ScriptText& script);
 void WriteEqaudioFunction(ScriptText& script);
 void WriteImportavsFunction(ScriptText& script);
+
+// SfSize(image, SFW, SFH, PA): a picture fitted into an area, as the frame pass fits it.
+void WriteSfSizeFunction(ScriptText& script);
+// AddBack(picture, background, dur): the picture centred on the background.
+void WriteAddBackFunction(ScriptText& script);
+// SlideMotion(...): a slide's pan or zoom over its picture, on the background (needs SfSize and
+// AddBack).
+void WriteSlideMotionFunction(ScriptText& script);
+// clip = SlideMotion(...): `frames` frames of the slide's picture moving along `path`.
+std::string SlideMotionRow(std::string_view clip, const CompositionPaths& paths, const SlideRecord& slide, int frames,
+                           const MotionPath& path);
+
+// Whether any slide of the job moves ("Auto" resolved by the slide's place).
+bool AnyMotion(const MakeJob& job);
+// clip = slide k on screen for `frames` frames: its frame file (frame k + 1) repeated, or its
+// motion.
+void WriteSlideOnScreen(ScriptText& script, const CompositionPaths& paths, const MakeJob& job, int k,
+                        std::string_view clip, int frames);
+// clip = one frame of slide k: its frame file, or where its motion starts (atEnd false) or
+// ends, so that a transition joins the motion without a jump.
+void WriteSlideAtMotionEnd(ScriptText& script, const CompositionPaths& paths, const MakeJob& job, int k,
+                           std::string_view clip, bool atEnd);
+// The functions a moving slide needs, when the job has one.
+void WriteMotionFunctions(ScriptText& script, const MakeJob& job);
 
 // The ending: resample, declare the frame rate (`assumeFpsRow`) and draw the subtitles.
 // The last row has no line end.

@@ -3,6 +3,7 @@
 
 #include "model/OutputCanvas.h"
 #include "platform/WorkFolder.h"
+#include "script/CompositionRows.h"
 #include "script/ScriptBuilders.h"
 #include "script/ScriptText.h"
 #include "script/ScriptWriters.h"
@@ -11,42 +12,10 @@ namespace velora {
 
 namespace {
 
-// Fits a picture into the area without enlarging it, judged as the viewer sees it: SFW and SFH
-// are the area in displayed pixels and PA the displayed width of one frame pixel over its
-// height, so the fitted width is turned into frame pixels at the end. Sides are rounded to the
-// nearest pixel, not down to fours: on a small frame that rounding alone bent the shape.
-constexpr std::string_view kSfSizeFunction[] = {
-    "function SfSize(image, int SFW, int SFH, float PA)",
-    "{",
-    "a = image",
-    "w= Width(a)",
-    "h= Height(a)",
-    "h = (w > SFW) ? h * SFW/float(w) : h",
-    "w = (w > SFW) ? SFW : w",
-    "w = (h > SFH) ? w * SFH/float(h) : w",
-    "h = (h > SFH) ? SFH : h",
-    "w = (w/PA < 1) ? 1 : round(w/PA)",
-    "h = (h < 1) ? 1 : round(h)",
-    "return ((Width(a) != w) || (Height(a) != h)) ? a.LanczosResize(w, h) : a",
-    "}",
-};
-
 constexpr std::string_view kMlifFunction[] = {
     "function mlif (val mfour)",
     "{",
     "return (int(mfour/4))*4",
-    "}",
-};
-
-constexpr std::string_view kAddBackFunction[] = {
-    "function AddBack(clip imagef, clip imageb, int dur)",
-    "{",
-    "b = imageB",
-    "f = imageF",
-    "x = (width(b)/2)-(width(f)/2)",
-    "y = (height(b)/2)-(height(f)/2)",
-    "c= overlay(b,f,x,y,mask=showalpha(f.converttorgb32()), mode=\"blend\")",
-    "return c",
     "}",
 };
 
@@ -117,9 +86,9 @@ std::string BuildImageScript(const MakeJob& job, const std::string& programFolde
         script.Lines({"imgout = imgout + AddBack(fgname,bgname,1)", "fgname = nop()"});
     }
 
-    script.Lines(kSfSizeFunction);
+    WriteSfSizeFunction(script);
     script.Lines(kMlifFunction);
-    script.Lines(kAddBackFunction);
+    WriteAddBackFunction(script);
     script.Line("imgout = imgout.converttoyv12()");
     script.Piece("imgout.ImageWriter(");
     script.Line("\"" + ScriptStringText(FrameFileStem(workFolder)) + "\",0," +

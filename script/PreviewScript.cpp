@@ -24,7 +24,9 @@ struct PreviewWriter {
     // A one-slide show has no slide 1: the rows that would name it take the one slide again.
     bool HasSecondSlide() const { return n() > 1; }
     const SlideRecord& SecondSlide() const { return HasSecondSlide() ? Slide(1) : Slide(0); }
-    int SecondSlideFrame() const { return HasSecondSlide() ? 2 : 1; }
+    int SecondSlideIndex() const { return HasSecondSlide() ? 1 : 0; }
+    void ShowRows(std::string_view clip, int k, int frames) { WriteSlideOnScreen(script, paths, job, k, clip, frames); }
+    void PositionRow(std::string_view clip, int k, bool atEnd) { WriteSlideAtMotionEnd(script, paths, job, k, clip, atEnd); }
 
     void WriteMusicTrack() {
         if (!music) return;
@@ -61,11 +63,10 @@ struct PreviewWriter {
     void WriteOpeningStillAndTransition() {
         const SlideRecord& first = Slide(0);
         const SlideRecord& second = SecondSlide();
-        const int secondFrame = SecondSlideFrame();
+        const int secondIndex = SecondSlideIndex();
         script.Line("inpoint = 1");
-        script.Line(TrimRow("a", 1));
-        script.Line(LoopRow("a", first.expositionFrames));
-        script.Line(TrimRow("at", 1));
+        ShowRows("a", 0, first.expositionFrames);
+        PositionRow("at", 0, true);
         script.Line("at = TransPrep(at," + std::to_string(first.transitionFrames) + ")");
         if (music) {
             script.Line("musicbite = trim(music,1,framecount(a))");
@@ -82,9 +83,9 @@ struct PreviewWriter {
             script.Line(DialogueRow("0", "100", kNoOverride, first.subtitle, " "));
             WriteFlush(script, paths);
         }
-        script.Line(TrimRow("bt", secondFrame));
+        PositionRow("bt", secondIndex, false);
         script.Line(LoopRow("bt", second.expositionFrames));
-        script.Line(TrimRow("bt", secondFrame));
+        PositionRow("bt", secondIndex, false);
         script.Line(LoopRow("bt", second.transitionFrames + 10));
         if (music) {
             script.Line("musicbite = trim(music,framecount(a),framecount(a+at))");
@@ -106,9 +107,8 @@ struct PreviewWriter {
         if (HasSecondSlide()) SubtitleAfterTransition(second);
         script.Line(ShowFlushRow(paths));
         script.Line("ssa = \"\"");
-        script.Line(TrimRow("a", secondFrame));
-        script.Line(LoopRow("a", second.expositionFrames));
-        script.Line(TrimRow("at", secondFrame));
+        ShowRows("a", secondIndex, second.expositionFrames);
+        PositionRow("at", secondIndex, true);
         script.Line(LoopRow("at", second.transitionFrames));
         StillAudioAfterShow();
         script.Line("outpoint = d.framecount+a.framecount+at.framecount");
@@ -124,9 +124,9 @@ struct PreviewWriter {
         for (int k = 2; k <= n() - 1; ++k) {
             const SlideRecord& slide = Slide(k);
             const bool last = k == n() - 1;
-            script.Line(TrimRow("bt", k + 1));
+            PositionRow("bt", k, false);
             script.Line(LoopRow("bt", slide.expositionFrames));
-            script.Line(TrimRow("bt", k + 1));
+            PositionRow("bt", k, false);
             script.Line(LoopRow("bt", slide.transitionFrames));
             if (music) {
                 script.Line("musicbite = trim(music,framecount(d+a),framecount(d+a+audiodub(at,BlankClip(length=at."
@@ -147,9 +147,8 @@ struct PreviewWriter {
             SubtitleAfterTransition(slide);
             script.Line(ShowFlushRow(paths));
             script.Line("ssa = \"\"");
-            script.Line(TrimRow("a", k + 1));
-            script.Line(LoopRow("a", slide.expositionFrames + 10));
-            script.Line(TrimRow("at", k + 1));
+            ShowRows("a", k, slide.expositionFrames + 10);
+            PositionRow("at", k, true);
             script.Line(LoopRow("at", slide.transitionFrames));
             StillAudioAfterShow();
             script.Line("outpoint = d.framecount+a.framecount+at.framecount");
@@ -165,6 +164,7 @@ struct PreviewWriter {
         WriteMlifFunction(script);
         WriteEqaudioFunction(script);
         WriteImportavsFunction(script);
+        WriteMotionFunctions(script, job);
     }
 };
 

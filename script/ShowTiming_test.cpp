@@ -12,6 +12,7 @@
 
 #include "core/avs/ScriptEnvironment.h"
 #include "core/avs/ScriptRunner.h"
+#include "model/SlideMotion.h"
 #include "script/ScriptJobs_test_support.h"
 #include "script/ScriptWriters.h"
 
@@ -273,6 +274,54 @@ TEST_F(ShowTest, ConversionCoreEncodesTheShowAtItsOwnRateWithEachSubtitleOverIts
         for (auto [first, last] : stills) inStill = inStill || (first <= n && n <= last);
         const int strong = StrongDifferences(shown[n], plain[n]);
         EXPECT_EQ(strong > 8, inStill) << "frame " << n << ": " << strong << " pixels differ strongly";
+    }
+}
+
+// A zooming slide, a still and a panning slide, through the frame pass and then the final
+// show's and the preview's scripts: the still's frames are its frame file, each frame of a
+// moving slide differs from the one before, and the moving slides' frames are never their
+// frame files.
+TEST_F(ShowTest, MovingSlidesMoveInTheShowAndInThePreviewAndTheStillStaysStill) {
+    std::vector<testing::SlidePlan> plans;
+    for (const char* ground : {"navy", "maroon", "darkgreen"}) {
+        const fs::path picture = root_ / (std::string(ground) + ".png");
+        const std::string command = "convert -size 160x120 xc:" + std::string(ground) +
+                                    " -fill white -draw 'rectangle 60,40 99,79' \"" + picture.string() + "\"";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        plans.push_back({picture.string(), 50, 25, ""});
+    }
+    const SlideMotion motions[] = {SlideMotion::ZoomIn, SlideMotion::None, SlideMotion::PanLeft};
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "show");
+        testing::TestJob job(plans, 25.0, "", root_.string() + "/");
+        for (int k = 0; k < 3; ++k) job.slides[k].motion = static_cast<int32_t>(motions[k]);
+        job.job->preview = preview ? 1 : 0;
+        std::string workFolder;
+        ASSERT_EQ(WriteImageScript(*job.job, kProgramFolder, workFolder), 1);
+        {
+            ClipRef pass = LoadScriptFile(workFolder + "/velora.avs").clip;
+            for (int n = 0; n < pass->info().numFrames; ++n) pass->getFrame(n);
+        }
+        std::ofstream(workFolder + "/frames.avs") << "ImageSource(\"" << workFolder << "/velora%06d.ebmp\",0,3,25)";
+        const ClipRef frameFiles = LoadScriptFile(workFolder + "/frames.avs").clip;
+        ASSERT_EQ(preview ? WritePreviewScript(*job.job, kProgramFolder, workFolder)
+                          : WriteSlideshowScript(*job.job, kProgramFolder, workFolder),
+                  1);
+        const ClipRef show = LoadScriptFile(workFolder + "/velora.avs").clip;
+        ASSERT_GT(show->info().numFrames, 140);
+
+        // Frames 0 .. 48 are slide 0 (the show starts one frame into it).
+        for (int n = 1; n < 49; ++n)
+            EXPECT_FALSE(SameFrame(*show->getFrame(n), *show->getFrame(n - 1))) << "frame " << n << " stands still";
+        int stillFrames = 0, movingFramesAsFiles = 0;
+        for (int n = 0; n < show->info().numFrames; ++n) {
+            const vcore::FrameRef frame = show->getFrame(n);
+            stillFrames += SameFrame(*frame, *frameFiles->getFrame(2));
+            movingFramesAsFiles += SameFrame(*frame, *frameFiles->getFrame(1)) || SameFrame(*frame, *frameFiles->getFrame(3));
+        }
+        EXPECT_GE(stillFrames, 50);
+        EXPECT_EQ(movingFramesAsFiles, 0);
+        fs::remove_all(workFolder);
     }
 }
 

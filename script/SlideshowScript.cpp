@@ -57,7 +57,10 @@ struct SlideshowWriter {
     const SlideRecord& Slide(int k) const { return job.slides[k]; }
     // A one-slide show has no slide 1: the rows that would name it take the one slide again.
     const SlideRecord& SecondSlide() const { return n() > 1 ? Slide(1) : Slide(0); }
-    int SecondSlideFrame() const { return n() > 1 ? 2 : 1; }
+    int SecondSlideIndex() const { return n() > 1 ? 1 : 0; }
+
+    void ShowRows(std::string_view clip, int k, int frames) { WriteSlideOnScreen(script, paths, job, k, clip, frames); }
+    void PositionRow(std::string_view clip, int k, bool atEnd) { WriteSlideAtMotionEnd(script, paths, job, k, clip, atEnd); }
 
     void WriteSetupAndFrames() {
         WriteSetupRows(script, paths, RateRow(job.frameRate));
@@ -68,14 +71,13 @@ struct SlideshowWriter {
         const SlideRecord& first = Slide(0);
         const SlideRecord& second = SecondSlide();
         script.Line("inpoint = 1");
-        script.Line(TrimRow("a", 1));
-        script.Line(LoopRow("a", first.expositionFrames));
-        script.Line(TrimRow("at", 1));
+        ShowRows("a", 0, first.expositionFrames);
+        PositionRow("at", 0, true);
         script.Line("at = TransPrep(at," + std::to_string(first.transitionFrames) + ")");
         script.Line(SilentAudioRow("a"));
         script.Line(SilentAudioRow("at"));
         script.Line("outpoint = a.framecount+at.framecount");
-        script.Line(TrimRow("bt", SecondSlideFrame()));
+        PositionRow("bt", SecondSlideIndex(), false);
         script.Line(LoopRow("bt", first.transitionFrames));
         script.Line(SilentAudioRow("bt"));
         TransitionStillResampling();
@@ -90,9 +92,8 @@ struct SlideshowWriter {
             script.Line(DialogueRow("0", end, PositionOverride(paths.canvas), first.subtitle, " "));
         }
         WriteFlush(script, paths);
-        script.Line(TrimRow("a", SecondSlideFrame()));
-        script.Line(LoopRow("a", second.expositionFrames));
-        script.Line(TrimRow("at", SecondSlideFrame()));
+        ShowRows("a", SecondSlideIndex(), second.expositionFrames);
+        PositionRow("at", SecondSlideIndex(), true);
         script.Line(LoopRow("at", second.transitionFrames));
         script.Line(SilentAudioRow("a"));
         script.Line(SilentAudioRow("at"));
@@ -109,7 +110,7 @@ struct SlideshowWriter {
         for (int k = 2; k <= n() - 1; ++k) {
             const SlideRecord& outgoing = Slide(k - 1);
             const SlideRecord& incoming = Slide(k);
-            script.Line(TrimRow("bt", k + 1));
+            PositionRow("bt", k, false);
             script.Line(LoopRow("bt", outgoing.transitionFrames));
             script.Line(SilentAudioRow("bt"));
             TransitionStillResampling();
@@ -125,9 +126,8 @@ struct SlideshowWriter {
             }
             script.Line(ShowFlushRow(paths));
             script.Line("ssa = \"\"");
-            script.Line(TrimRow("a", k + 1));
-            script.Line(LoopRow("a", incoming.expositionFrames));
-            script.Line(TrimRow("at", k + 1));
+            ShowRows("a", k, incoming.expositionFrames);
+            PositionRow("at", k, true);
             script.Line(LoopRow("at", incoming.transitionFrames));
             script.Line(SilentAudioRow("a"));
             script.Line(SilentAudioRow("at"));
@@ -138,8 +138,7 @@ struct SlideshowWriter {
     void WriteLastStill() {
         if (n() < 2) return;
         const SlideRecord& last = Slide(n() - 1);
-        script.Line(TrimRow("b", n()));
-        script.Line(LoopRow("b", last.expositionFrames + 20));
+        ShowRows("b", n() - 1, last.expositionFrames + 20);
         script.Line("outpoint = d.framecount+b.framecount");
         script.Line(SilentAudioRow("b"));
         script.Line("d = d+b");
@@ -164,6 +163,7 @@ struct SlideshowWriter {
         WriteMlifFunction(script);
         WriteEqaudioFunction(script);
         WriteImportavsFunction(script);
+        WriteMotionFunctions(script, job);
     }
 };
 

@@ -1,7 +1,11 @@
 #include "ui/CSlideSetDlg.h"
 
+#include "model/SlideMotion.h"
+#include "model/TransitionChoices.h"
 #include "ui/CReportCtrl.h"
+#include "ui/SlideColumns.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,8 +23,6 @@
 
 namespace velora {
 namespace {
-
-constexpr int kSubtitleColumn = 3, kExpositionColumn = 1, kDurationColumn = 2;
 
 // The whole text as a count of seconds: digits only (blanks around them aside), and small
 // enough for an int; nothing otherwise. "2.5" or "-3" are no such count.
@@ -46,6 +48,22 @@ bool TypesANonDigit(const QKeyEvent& key) {
     for (QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return true;
     return false;
+}
+
+// Shows `value` among `choices` (added when it is not one of them), or nothing for rows that
+// differ; returns what the box then shows.
+QString ShowChoice(QComboBox* box, const QStringList& choices, const QString& value, bool mixed) {
+    box->clear();
+    box->addItems(choices);
+    if (!mixed && box->findText(value) < 0) box->addItem(value);
+    box->setCurrentIndex(mixed ? -1 : box->findText(value));
+    return box->currentText();
+}
+
+// A cell's name; an empty one is the default's.
+QString NamedCell(const CReportCtrl& list, int row, int column, const char* fallback) {
+    const QString text = list.GetCellText(row, column);
+    return text.isEmpty() ? QString(fallback) : text;
 }
 
 QToolButton* MakeArrow(Qt::ArrowType direction, QWidget* parent) {
@@ -80,6 +98,10 @@ CSlideSetDlg::CSlideSetDlg(QWidget* parent) : QDialog(parent) {
     expositionDown_ = MakeArrow(Qt::DownArrow, this);
     durationUp_ = MakeArrow(Qt::UpArrow, this);
     durationDown_ = MakeArrow(Qt::DownArrow, this);
+    transitionBox_ = new QComboBox(this);
+    motionBox_ = new QComboBox(this);
+    transitionChoices_ << kCycleTransition;
+    for (const std::string& name : MotionNames()) motionChoices_ << QString::fromStdString(name);
     expositionEdit_->installEventFilter(this);
     durationEdit_->installEventFilter(this);
 
@@ -111,6 +133,10 @@ CSlideSetDlg::CSlideSetDlg(QWidget* parent) : QDialog(parent) {
     addRow(0, "Subtitle", subtitleEdit_, nullptr, nullptr);
     addRow(1, "Exposition:", expositionEdit_, expositionUp_, expositionDown_);
     addRow(2, "Duration:", durationEdit_, durationUp_, durationDown_);
+    grid->addWidget(new QLabel("Transition:", this), 3, 0);
+    grid->addWidget(transitionBox_, 3, 1);
+    grid->addWidget(new QLabel("Motion:", this), 4, 0);
+    grid->addWidget(motionBox_, 4, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText("OK");
@@ -134,6 +160,13 @@ void CSlideSetDlg::WriteValuesToEdits() {
     shownExposition_ = expositionEdit_->text();
     shownDuration_ = durationEdit_->text();
     shownSubtitle_ = subtitleEdit_->text();
+    shownTransition_ = ShowChoice(transitionBox_, transitionChoices_, transitionName, transitionNameMixed);
+    shownMotion_ = ShowChoice(motionBox_, motionChoices_, motion, motionMixed);
+}
+
+void CSlideSetDlg::SetTransitionChoices(const QStringList& names) {
+    transitionChoices_ = names.isEmpty() ? QStringList{kCycleTransition} : names;
+    WriteValuesToEdits();
 }
 
 void CSlideSetDlg::showEvent(QShowEvent* event) {
@@ -194,28 +227,41 @@ void CSlideSetDlg::accept() {
     if (expositionChanged) exposition = *newExposition;
     if (durationChanged) duration = *newDuration;
     if (subtitleChanged) subtitle = subtitleEdit_->text();
+    // A list left blank (rows that differ) or as it was shown changes nothing.
+    transitionNameChanged = transitionBox_->currentIndex() >= 0 && transitionBox_->currentText() != shownTransition_;
+    motionChanged = motionBox_->currentIndex() >= 0 && motionBox_->currentText() != shownMotion_;
+    if (transitionNameChanged) transitionName = transitionBox_->currentText();
+    if (motionChanged) motion = motionBox_->currentText();
     QDialog::accept();
 }
 
 void CSlideSetDlg::LoadFromList(const CReportCtrl& list) {
     exposition = duration = 0;
     subtitle.clear();
-    expositionMixed = durationMixed = subtitleMixed = false;
+    expositionMixed = durationMixed = subtitleMixed = transitionNameMixed = motionMixed = false;
+    transitionName = kCycleTransition;
+    motion = kNoMotion;
     bool first = true;
     for (int row = list.FindNextRow(Selected, -1); row >= 0; row = list.FindNextRow(Selected, row)) {
         const int rowExposition = LeadingDigitsValue(list.GetCellText(row, kExpositionColumn));
         const int rowDuration = LeadingDigitsValue(list.GetCellText(row, kDurationColumn));
         const QString rowSubtitle = list.GetCellText(row, kSubtitleColumn);
+        const QString rowTransition = NamedCell(list, row, kTransitionNameColumn, kCycleTransition);
+        const QString rowMotion = NamedCell(list, row, kMotionColumn, kNoMotion);
         if (first) {
             exposition = rowExposition;
             duration = rowDuration;
             subtitle = rowSubtitle;
+            transitionName = rowTransition;
+            motion = rowMotion;
             first = false;
             continue;
         }
         expositionMixed = expositionMixed || rowExposition != exposition;
         durationMixed = durationMixed || rowDuration != duration;
         subtitleMixed = subtitleMixed || rowSubtitle != subtitle;
+        transitionNameMixed = transitionNameMixed || rowTransition != transitionName;
+        motionMixed = motionMixed || rowMotion != motion;
     }
     WriteValuesToEdits();
 }
@@ -226,12 +272,15 @@ void CSlideSetDlg::ApplyToList(CReportCtrl& list) const {
         if (expositionChanged) list.SetCellNumber(row, kExpositionColumn, exposition);
         if (durationChanged) list.SetCellNumber(row, kDurationColumn, duration);
         if (subtitleChanged) list.SetCellText(row, kSubtitleColumn, subtitle);
+        if (transitionNameChanged) list.SetCellText(row, kTransitionNameColumn, transitionName);
+        if (motionChanged) list.SetCellText(row, kMotionColumn, motion);
     }
 }
 
-bool OpenSlideSettings(CReportCtrl& list, QWidget* parent) {
+bool OpenSlideSettings(CReportCtrl& list, QWidget* parent, const QStringList& transitions) {
     if (list.GetRowCount(All) == 0) return false;
     CSlideSetDlg dialog(parent);
+    dialog.SetTransitionChoices(transitions);
     dialog.LoadFromList(list);
     if (dialog.exec() != QDialog::Accepted) return false;
     dialog.ApplyToList(list);

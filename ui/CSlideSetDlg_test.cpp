@@ -4,6 +4,7 @@
 #include "ui/QtTestMain_test_support.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -29,7 +30,7 @@ class SlideSetDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApplication();
-        list_.SetColumns("Image File, 250;Exposition, 70; Transition, 65;Subtitle, 150");
+        list_.SetColumns("Image File, 250;Exposition, 70; Transition, 65;Subtitle, 150;Transition Type, 100;Motion, 80");
         const char* rows[][4] = {{"a.jpg", "4", "1", "first"},
                                  {"b.jpg", "5", "2", "second"},
                                  {"c.jpg", "7", "3", ""},
@@ -234,6 +235,56 @@ TEST_F(SlideSetDlgTest, SettingsCommandRunsTheDialogModally) {
     CReportCtrl empty;
     empty.SetColumns("A;B;C;D");
     EXPECT_FALSE(OpenSlideSettings(empty, nullptr));   // returns without showing anything
+}
+
+TEST_F(SlideSetDlgTest, ListsShowTheSharedNameOrBlankAndOnlyAChangedListIsWritten) {
+    const char* named[][2] = {{"Dissolve", "Zoom in"}, {"Dissolve", "Pan left"}, {"", ""}, {"WipeLeft", "Auto"}};
+    struct Case {
+        std::vector<int> rows;
+        const char* shownTransition;   // "": blank, the rows differ
+        const char* shownMotion;
+        const char* pickTransition;    // nullptr: left alone
+        const char* pickMotion;
+        const char* after[4][2];       // every row's cells after OK
+    };
+    const Case cases[] = {
+        // Rows that share the transition but not the motion: a new transition for both, the
+        // motion left blank keeps each row's own.
+        {{0, 1}, "Dissolve", "", "FadeBlack", nullptr,
+         {{"FadeBlack", "Zoom in"}, {"FadeBlack", "Pan left"}, {"", ""}, {"WipeLeft", "Auto"}}},
+        // Empty cells read as the defaults; a motion picked for rows that differed is written.
+        {{2, 3}, "", "", nullptr, "Pan up",
+         {{"Dissolve", "Zoom in"}, {"Dissolve", "Pan left"}, {"", "Pan up"}, {"WipeLeft", "Pan up"}}},
+        // One row: its own names; picking what is shown changes nothing.
+        {{3}, "WipeLeft", "Auto", "WipeLeft", "Auto",
+         {{"Dissolve", "Zoom in"}, {"Dissolve", "Pan left"}, {"", ""}, {"WipeLeft", "Auto"}}},
+        {{2}, "Cycle", "None", "Dissolve", nullptr,
+         {{"Dissolve", "Zoom in"}, {"Dissolve", "Pan left"}, {"Dissolve", ""}, {"WipeLeft", "Auto"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows.front());
+        list_.clearSelection();
+        for (int row = 0; row < 4; ++row) {
+            list_.SetCellText(row, 4, named[row][0]);
+            list_.SetCellText(row, 5, named[row][1]);
+        }
+        for (int row : c.rows) list_.SetRowStates(row, Selected);
+        RecordingSlideSetDlg dialog;
+        dialog.SetTransitionChoices({"Cycle", "Dissolve", "FadeBlack"});
+        dialog.LoadFromList(list_);
+        EXPECT_EQ(dialog.TransitionBox()->currentText(), c.shownTransition);
+        EXPECT_EQ(dialog.MotionBox()->currentText(), c.shownMotion);
+        EXPECT_EQ(dialog.MotionBox()->count(), 8);   // every motion is offered
+        if (c.pickTransition) dialog.TransitionBox()->setCurrentText(c.pickTransition);
+        if (c.pickMotion) dialog.MotionBox()->setCurrentText(c.pickMotion);
+        dialog.accept();
+        dialog.ApplyToList(list_);
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_EQ(list_.GetCellText(row, 4), c.after[row][0]) << row;
+            EXPECT_EQ(list_.GetCellText(row, 5), c.after[row][1]) << row;
+            EXPECT_EQ(list_.GetCellText(row, 1), QString::number(row < 2 ? row + 4 : row + 5)) << row;
+        }
+    }
 }
 
 TEST(LeadingDigitsValueTest, ReadsOnlyLeadingDigits) {

@@ -49,6 +49,9 @@
 #include "ui/CTextProgressCtrl.h"
 #include "ui/QtWorkerWindow.h"
 #include "ui/SiteAddresses.h"
+#include "ui/SlideColumns.h"
+#include "model/SlideMotion.h"
+#include "model/TransitionChoices.h"
 
 namespace velora {
 
@@ -358,8 +361,7 @@ void CVeloraDlg::AddPictures(const QStringList& paths) {
             ShowMessage(kUnsupportedImageText, kErrorCaption, MessageIcon::Error);
             break;
         }
-        list.SetCellText(row, 1, kNewRowExposition);
-        list.SetCellText(row, 2, kNewRowTransition);
+        WriteSlideCells(list, row, SlideRow{{}, kNewRowExposition, kNewRowTransition, {}, kCycleTransition, kNoMotion});
         list.SetCellImage(row, 0, thumbnails_->Add(thumbnail));
         list.clearSelection();
         list.SetRowStates(row, Selected | Focused);
@@ -393,7 +395,12 @@ void CVeloraDlg::OnDown() {
     if (row >= 0 && row < list.GetRowCount(All) - 1) list.MoveRowDown(row, 1);
 }
 
-void CVeloraDlg::OnSettings() { OpenSlideSettings(*controls_.slideList, this); }
+void CVeloraDlg::OnSettings() {
+    QStringList transitions;
+    for (const std::string& name : TransitionChoices(environment_.programFolder + "plugin"))
+        transitions << QString::fromStdString(name);
+    OpenSlideSettings(*controls_.slideList, this, transitions);
+}
 
 void CVeloraDlg::OnChooseMusic() {
     QString path;
@@ -424,8 +431,7 @@ bool CVeloraDlg::BuildJob() {
     const CReportCtrl& list = *controls_.slideList;
     MakeJobInputs inputs;
     for (int row = 0; row < list.GetRowCount(All); ++row)
-        inputs.slides.push_back({list.GetCellText(row, 0).toStdString(), list.GetCellText(row, 1).toStdString(),
-                                 list.GetCellText(row, 2).toStdString(), list.GetCellText(row, 3).toStdString()});
+        inputs.slides.push_back(SlideRowOf(list, row));
     TakeOptionChoices(model_, inputs);
     inputs.volume = controls_.volume->value();
     musicPath_ = controls_.musicPath->text().toStdString();
@@ -542,8 +548,7 @@ Project CVeloraDlg::CurrentProject() const {
     Project project;
     const CReportCtrl& list = *controls_.slideList;
     for (int row = 0; row < list.GetRowCount(All); ++row)
-        project.slides.push_back({list.GetCellText(row, 0).toStdString(), list.GetCellText(row, 1).toStdString(),
-                                  list.GetCellText(row, 2).toStdString(), list.GetCellText(row, 3).toStdString()});
+        project.slides.push_back(SlideRowOf(list, row));
     project.musicPath = controls_.musicPath->text().toStdString();
     project.choices = NamedChoicesOf(model_);
     // The slider, which a drag moves ahead of the model.
@@ -647,9 +652,7 @@ bool CVeloraDlg::OpenProject(const std::string& path) {
         const QString picture = QString::fromStdString(slide.imageFile);
         const int row = list.InsertRow(list.GetRowCount(All), picture);
         if (row < 0) break;
-        list.SetCellText(row, 1, QString::fromStdString(slide.exposition));
-        list.SetCellText(row, 2, QString::fromStdString(slide.transition));
-        list.SetCellText(row, 3, QString::fromStdString(slide.subtitle));
+        WriteSlideCells(list, row, slide);
         // A picture that has gone keeps its row: the user sees it and can remove or replace it.
         const QPixmap thumbnail = MakeThumbnail(picture, kThumbnailWidth, kThumbnailHeight);
         if (thumbnail.isNull())

@@ -62,7 +62,6 @@ constexpr const char* kRestartProblemText = "We encounter a problem! Please rest
 constexpr const char* kSelectOutputFolderTitle = "Select output folder";
 constexpr const char* kStopMakingQuestion = "Stop making the slideshow?";
 constexpr const char* kStopCaption = "Stop";
-constexpr const char* kSlideColumns = "Image File, 250;Exposition, 70; Transition, 65;Subtitle, 150";
 constexpr int kThumbnailWidth = 60;
 constexpr int kThumbnailHeight = 45;
 

@@ -5,10 +5,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
@@ -347,6 +351,83 @@ TEST_F(MakingFromTheWindowTest, PreviewPlaysTheScriptAndFreesTheWindowWhenThePla
     EXPECT_EQ(dialog.Stage(), 0);
     EXPECT_FALSE(fs::exists(folder_ / "out" / "velora"));
     EXPECT_TRUE(messages_.empty());
+}
+
+// The Motion list of Slide Settings reaches the video: a white square on a blue ground, the
+// first of two 1 s slides set to zoom in, grows on the decoded frames (a still keeps its size).
+TEST_F(MakingFromTheWindowTest, AMotionChosenInSlideSettingsMovesTheSlideInTheVideo) {
+    QImage square(320, 240, QImage::Format_RGB32);
+    square.fill(QColor(48, 96, 160));
+    QPainter(&square).fillRect(140, 100, 40, 40, Qt::white);
+    const QString picture = QString::fromStdString((folder_ / "square.png").string());
+    ASSERT_TRUE(square.save(picture));
+
+    CVeloraDlg dialog(Environment());
+    dialog.show();
+    const MainDialogControls& c = dialog.Controls();
+    Pick(c.List(OptionList::Family), 4);   // MP4 player: 192 X 144
+    chooser_.pictures = {picture, picture};
+    dialog.OnAdd();
+    CReportCtrl& list = *c.slideList;
+    for (int row = 0; row < 2; ++row) list.SetRowStates(row, Selected);
+    bool seen = false;
+    AnswerNextModal<CSlideSetDlg>(
+        [](CSlideSetDlg& settings) {
+            settings.ExpositionEdit()->setText("1");
+            settings.accept();
+        },
+        &seen);
+    dialog.OnSettings();
+    ASSERT_TRUE(seen);
+    list.clearSelection();
+    list.SetRowStates(0, Selected);
+    seen = false;
+    AnswerNextModal<CSlideSetDlg>(
+        [](CSlideSetDlg& settings) {
+            settings.MotionBox()->setCurrentText("Zoom in");
+            settings.accept();
+        },
+        &seen);
+    dialog.OnSettings();
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(list.GetCellText(0, 5), "Zoom in");
+    fs::create_directories(folder_ / "out");
+    chooser_.folder = QString::fromStdString((folder_ / "out").string());
+    dialog.OnChooseOutputFolder();
+    c.openOutputFolder->setChecked(false);
+    c.shutdown->setChecked(false);
+
+    c.make->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageShown("Making Finish!"); }, kMakingTimeoutMs))
+        << (messages_.empty() ? "no message" : messages_.back().text.toStdString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.WorkerActive(); }, 10000));
+    fs::path video;
+    for (const auto& entry : fs::directory_iterator(folder_ / "out")) video = entry.path();
+    ASSERT_FALSE(video.empty());
+
+    // The square's side on each frame: the root of its area, weighed by grey level between the
+    // ground (89) and white (235), over the middle of the frame.
+    std::string raw;
+    if (FILE* pipe = popen(("ffmpeg -v error -i '" + video.string() + "' -f rawvideo -pix_fmt gray -").c_str(), "r")) {
+        char buffer[65536];
+        size_t count;
+        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) raw.append(buffer, count);
+        pclose(pipe);
+    }
+    constexpr int kWidth = 192, kHeight = 144;
+    auto side = [&](int n) {
+        double area = 0;
+        for (int y = kHeight / 2 - 25; y < kHeight / 2 + 25; ++y)
+            for (int x = kWidth / 2 - 30; x < kWidth / 2 + 30; ++x) {
+                const int level = static_cast<unsigned char>(raw[size_t(n) * kWidth * kHeight + size_t(y) * kWidth + x]);
+                area += std::clamp((level - 89) / 146.0, 0.0, 1.0);
+            }
+        return std::sqrt(area);
+    };
+    ASSERT_GE(raw.size(), size_t(13) * kWidth * kHeight);
+    // Frame 12 is still slide 0 at any of the family's rates, more than a third of its way.
+    EXPECT_GT(side(12) / side(0), 1.03) << side(0) << " " << side(12);
+    for (int n = 1; n <= 12; ++n) EXPECT_GT(side(n), side(n - 1) - 0.05) << "frame " << n;
 }
 
 }  // namespace

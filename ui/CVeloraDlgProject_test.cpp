@@ -3,6 +3,7 @@
 // the last project opening again at the next start.
 #include "ui/CVeloraDlg.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -200,6 +201,63 @@ TEST_F(WindowProjectTest, AProjectThatCannotBeReadChangesNothingAndSaysWhy) {
     EXPECT_TRUE(messages_[0].text.contains("line 2")) << messages_[0].text.toStdString();
     EXPECT_EQ(dialog.Controls().slideList->GetRowCount(All), 1);
     EXPECT_EQ(dialog.ProjectPath(), "");
+}
+
+TEST_F(WindowProjectTest, TransitionAndMotionChosenForTwoRowsAreSavedAndOpenedAgain) {
+    const fs::path file = folder_ / "moving.velora";
+    {
+        CVeloraDlg dialog(Environment());
+        FillTheShow(dialog);
+        CReportCtrl& list = *dialog.Controls().slideList;
+        // New rows take the cycle and stand still.
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(list.GetCellText(row, 4), "Cycle");
+            EXPECT_EQ(list.GetCellText(row, 5), "None");
+        }
+        list.clearSelection();
+        list.SetRowStates(0, Selected);
+        list.SetRowStates(2, Selected);
+        bool seen = false;
+        QStringList offered;
+        AnswerNextModal<CSlideSetDlg>(
+            [&offered](CSlideSetDlg& settings) {
+                offered = testing::Entries(settings.TransitionBox());
+                settings.TransitionBox()->setCurrentText("Dissolve");
+                settings.MotionBox()->setCurrentText("Zoom in");
+                settings.accept();
+            },
+            &seen);
+        dialog.OnSettings();
+        ASSERT_TRUE(seen);
+        // The program's own transition scripts are offered after the cycle.
+        ASSERT_FALSE(offered.isEmpty());
+        EXPECT_EQ(offered.front(), "Cycle");
+        EXPECT_TRUE(offered.contains("Dissolve")) << offered.join(',').toStdString();
+        const char* expected[][4] = {{"Dissolve", "Zoom in", "4", kSubtitles[0]},
+                                     {"Cycle", "None", "7", kSubtitles[1]},
+                                     {"Dissolve", "Zoom in", "4", kSubtitles[2]}};
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(list.GetCellText(row, 4), expected[row][0]) << row;
+            EXPECT_EQ(list.GetCellText(row, 5), expected[row][1]) << row;
+            EXPECT_EQ(list.GetCellText(row, 1), expected[row][2]) << row;   // other fields left alone
+            EXPECT_EQ(list.GetCellText(row, 3), QString::fromUtf8(expected[row][3])) << row;
+        }
+        chooser_.projectToSave = QString::fromStdString(file.string());
+        ASSERT_TRUE(dialog.OnSaveProjectAs());
+    }
+    std::ifstream in(file);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("\tDissolve\tZoom in\n"), std::string::npos) << text;
+
+    CVeloraDlg opened(Environment());
+    chooser_.projectToOpen = QString::fromStdString(file.string());
+    opened.OnOpenProject();
+    const CReportCtrl& list = *opened.Controls().slideList;
+    ASSERT_EQ(list.GetRowCount(All), 3);
+    EXPECT_EQ(list.GetCellText(0, 4), "Dissolve");
+    EXPECT_EQ(list.GetCellText(0, 5), "Zoom in");
+    EXPECT_EQ(list.GetCellText(1, 4), "Cycle");
+    EXPECT_EQ(list.GetCellText(1, 5), "None");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ void RegisterLayer(FunctionRegistrar& r);
 void RegisterLoop(FunctionRegistrar& r);
 void RegisterMergeChannels(FunctionRegistrar& r);
 void RegisterOverlay(FunctionRegistrar& r);
+void RegisterPanZoom(FunctionRegistrar& r);
 void RegisterShowAlpha(FunctionRegistrar& r);
 void RegisterSplice(FunctionRegistrar& r);
 void RegisterSSRC(FunctionRegistrar& r);
@@ -34,7 +35,7 @@ inline constexpr FilterRegistration kBuiltinFilters[] = {
     RegisterAnimate,     RegisterAssumeFPS,   RegisterAudioDub,      RegisterBlankClip, RegisterConvertFormat,
     RegisterCrop,        RegisterDissolve,    RegisterFade,          RegisterGetChannel, RegisterImageSource,
     RegisterImageWriter, RegisterLanczosResize, RegisterLayer,       RegisterLoop,      RegisterMergeChannels,
-    RegisterOverlay,     RegisterShowAlpha,   RegisterSplice,        RegisterSSRC,      RegisterStack,
+    RegisterOverlay,     RegisterPanZoom,     RegisterShowAlpha,   RegisterSplice,        RegisterSSRC,      RegisterStack,
     RegisterTrim,        RegisterWriteFileStart,
 };
 
