@@ -40,6 +40,8 @@ rm -f "$bin/option.ini"   # the first start's choices
 velora=$!
 sleep 3
 main=$(xdotool search --name "^Velora 1.0.0$" | head -1)
+# A tall window may open with its title bar above the screen; put it just below the top.
+xdotool windowmove "$main" 116 "$title"; sleep 0.5
 eval "$(xwininfo -id "$main" | awk '/Absolute upper-left X/{print "X0="$4} /Absolute upper-left Y/{print "Y0="$4} /Width/{print "W="$2} /Height/{print "H="$2}')"
 click() { xdotool mousemove $((X0 + $1)) $((Y0 + $2)) click 1; }
 wait_for() {  # window name: its id, once it is there
@@ -60,7 +62,7 @@ xdotool type --delay 15 "samples/"; xdotool key Return; sleep 1
 xdotool type --delay 15 '"01-mandelbrot.jpg" "02-portrait.jpg" "03-wide.jpg" "04-pattern.png" "05-small.jpg"'
 xdotool key Return; sleep 1.5
 click 160 22; sleep 1.5                              # Save Project: asks for a name
-xdotool mousemove $((X0 + W / 2)) $((Y0 + 440)) click 1; xdotool key ctrl+a
+xdotool key ctrl+a   # the file name box has the focus
 xdotool type --delay 15 "$projects/summer"; xdotool key Return; sleep 1.5
 click $((W / 2)) 384; sleep 1; xdotool key Up Up Return; sleep 1   # Output Format: DVD/VCD/SVCD
 click 200 130; sleep 0.5; xdotool click --repeat 2 --delay 80 1; sleep 1.5   # second row: Slide Settings
@@ -68,6 +70,9 @@ settings=$(wait_for "^Slide Settings$")
 xdotool mousemove --window "$settings" 200 40
 xdotool type --delay 20 'Portrait of a "summer" day'; sleep 0.5
 xdotool mousemove --window "$settings" 360 50 click 1; sleep 0.5   # exposition up one second
+# Transition: the first after Cycle (Dissolve); Motion: the first after None (Zoom in).
+xdotool mousemove --window "$settings" 230 154 click 1; sleep 0.7; xdotool key Down Return; sleep 0.5
+xdotool mousemove --window "$settings" 230 182 click 1; sleep 0.7; xdotool key Down Return; sleep 0.5
 (
   eval "$(xwininfo -id "$settings" | awk '/Absolute upper-left X/{print "X0="$4} /Absolute upper-left Y/{print "Y0="$4} /Width/{print "W="$2} /Height/{print "H="$2}')"
   shot slide-settings
