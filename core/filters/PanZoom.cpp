@@ -31,7 +31,9 @@ struct Taps {
 };
 
 // The taps of `count` output samples that cover source samples [start, start + span) of a
-// line `size` samples long; samples beyond the ends repeat the edge sample.
+// line `size` samples long; samples beyond the ends repeat the edge sample. That repetition is
+// folded into the weights here, once per frame, so every tap lies inside the line and the
+// per-sample loops index it without a bounds check.
 std::vector<Taps> TapsFor(int count, double start, double span, int size) {
     std::vector<Taps> taps(static_cast<size_t>(count));
     const double step = span / count;
@@ -54,6 +56,13 @@ std::vector<Taps> TapsFor(int count, double start, double span, int size) {
             continue;
         }
         for (float& w : t.weights) w = static_cast<float>(w / total);
+        const int lo = std::clamp(first, 0, size - 1), hi = std::clamp(last, 0, size - 1);
+        if (lo == first && hi == last) continue;
+        std::vector<float> inside(static_cast<size_t>(hi - lo + 1), 0.0f);
+        for (int s = first; s <= last; ++s)
+            inside[static_cast<size_t>(std::clamp(s, lo, hi) - lo)] += t.weights[static_cast<size_t>(s - first)];
+        t.first = lo;
+        t.weights = std::move(inside);
     }
     return taps;
 }
@@ -122,8 +131,8 @@ private:
             TapsFor(outHeight, window.top * sourceHeight, window.height * sourceHeight, sourceHeight);
 
         // Across first, only over the source rows the output needs.
-        const int firstRow = std::clamp(down.front().first, 0, sourceHeight - 1);
-        const int lastRow = std::clamp(down.back().first + int(down.back().weights.size()) - 1, 0, sourceHeight - 1);
+        const int firstRow = down.front().first;
+        const int lastRow = down.back().first + int(down.back().weights.size()) - 1;
         const int rows = lastRow - firstRow + 1;
         const size_t rowLength = size_t(outWidth) * components;
         std::vector<float> across_rows(size_t(rows) * rowLength);
@@ -134,10 +143,8 @@ private:
                 const Taps& t = across[size_t(x)];
                 for (int c = 0; c < components; ++c) {
                     float sum = 0;
-                    for (size_t k = 0; k < t.weights.size(); ++k) {
-                        const int s = std::clamp(t.first + int(k), 0, sourceWidth - 1);
-                        sum += t.weights[k] * line[size_t(s) * components + c];
-                    }
+                    const uint8_t* samples = line + size_t(t.first) * components + c;
+                    for (size_t k = 0; k < t.weights.size(); ++k) sum += t.weights[k] * samples[k * components];
                     target[size_t(x) * components + c] = sum;
                 }
             }
@@ -145,12 +152,10 @@ private:
         for (int y = 0; y < outHeight; ++y) {
             const Taps& t = down[size_t(y)];
             uint8_t* target = out.data(p) + size_t(y) * out.pitch(p);
+            const float* rows0 = across_rows.data() + size_t(t.first - firstRow) * rowLength;
             for (size_t i = 0; i < rowLength; ++i) {
                 float sum = 0;
-                for (size_t k = 0; k < t.weights.size(); ++k) {
-                    const int row = std::clamp(t.first + int(k), firstRow, lastRow) - firstRow;
-                    sum += t.weights[k] * across_rows[size_t(row) * rowLength + i];
-                }
+                for (size_t k = 0; k < t.weights.size(); ++k) sum += t.weights[k] * rows0[k * rowLength + i];
                 target[i] = static_cast<uint8_t>(std::clamp(std::lround(sum), 0L, 255L));
             }
         }
