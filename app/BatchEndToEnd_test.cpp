@@ -501,6 +501,28 @@ TEST_F(BatchEndToEndProject, SlideMotionZoomsAndPansSmoothlyAndNoneKeepsTheStill
     }
 }
 
+// A moving slide is drawn from a picture the frame pass keeps for it, fitted into an area a
+// quarter larger than the picture area so that the zoom has detail to show: the final encode
+// never reads the camera photo again. A still slide keeps nothing extra.
+TEST_F(BatchEndToEndProject, TheFramePassKeepsAMovingSlidesPictureLargerThanItsArea) {
+    if (!CoreIsBuilt()) GTEST_SKIP() << "the conversion core and its plugins are not built in " << kProgramFolder;
+    ASSERT_EQ(RunCommand("cd " + Quoted(folder_.string()) + " && convert -size 640x480 gradient:red-blue big.png"), 0);
+    std::ofstream(folder_ / "kept.slides") << "big.png\t2\t1\t\t\tZoom in\nbig.png\t2\t1\n";
+    std::string printed;
+    ASSERT_EQ(RunCommand(Quoted((kProgramFolder / "velora").string()) + " --batch " +
+                         Quoted((folder_ / "kept.slides").string()) + " --output " + Quoted(folder_.string()) +
+                         " --size '320 X 240' --frames-only 2>/dev/null", &printed), 0);
+    while (!printed.empty() && printed.back() == '\n') printed.pop_back();
+    const fs::path work = printed.substr(printed.rfind('\n') + 1);
+    // The picture area of a 320 x 240 show is 256 x 192; a quarter larger is 320 x 240. The kept
+    // picture is a 32-bit BMP at heart, which ffprobe reads.
+    std::string probe;
+    ASSERT_EQ(RunCommand("ffprobe -v error -f bmp_pipe -i " + Quoted((work / "velora-motion1-000000.ebmp").string()) +
+                         " -show_entries stream=width,height -of default=noprint_wrappers=1", &probe), 0) << probe;
+    EXPECT_EQ(probe, "width=320\nheight=240\n");
+    EXPECT_FALSE(fs::exists(work / "velora-motion2-000000.ebmp"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, BatchEndToEnd, ::testing::ValuesIn(kFamilyCases), [](const auto& info) {
     return "Format" + std::to_string(info.param.format) + (info.param.withMusicAndSubtitles ? "WithMusic" : "Plain");
 });

@@ -14,7 +14,6 @@ import shutil
 import signal
 import statistics
 import subprocess
-import threading
 import time
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -36,23 +35,34 @@ class Measure:
         return Measure(self.wall + other.wall, self.cpu + other.cpu, max(self.peak_mb, other.peak_mb))
 
 
-def measure(words, log, cwd=None, env=None, timeout=1800):
+def measure(words, log, cwd=None, env=None, timeout=1800, finished=None):
     """Runs a command to its end with its output in LOG. CPU seconds cover the whole process tree
     (every descendant that was waited for); the peak is the largest single process of the tree.
-    A command still running after TIMEOUT seconds is ended with its whole process group."""
+    A command still running after TIMEOUT seconds is ended with its whole process group. FINISHED,
+    when given, is asked ten times a second whether the command's work is complete although it has
+    not exited (a program that hangs after writing its output): then the process group is ended
+    and the run counts as done at that moment."""
     with open(log, "a") as out:
         out.write("$ %s\n" % " ".join(map(str, words)))
         out.flush()
         start = time.monotonic()
         process = subprocess.Popen([str(w) for w in words], stdin=subprocess.DEVNULL, stdout=out, stderr=out,
                                    cwd=cwd, env=env, start_new_session=True)
-        timer = threading.Timer(timeout, os.killpg, (process.pid, signal.SIGKILL))
-        timer.start()
-        _, status, usage = os.wait4(process.pid, 0)
-        timer.cancel()
+        ended_early = False
+        while True:
+            pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+            if pid == process.pid:
+                break
+            wall = time.monotonic() - start
+            if wall >= timeout or (finished is not None and finished()):
+                ended_early = wall < timeout
+                os.killpg(process.pid, signal.SIGKILL)
+                _, status, usage = os.wait4(process.pid, 0)
+                break
+            time.sleep(0.1)
         wall = time.monotonic() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if wall >= timeout:
+    process.returncode = 0 if ended_early else os.waitstatus_to_exitcode(status)
+    if wall >= timeout and not ended_early:
         raise BenchFailure("did not finish within %d s: %s" % (timeout, " ".join(map(str, words))[:200]))
     if process.returncode != 0:
         tail = Path(log).read_text(errors="replace")[-1500:]

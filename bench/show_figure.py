@@ -99,7 +99,9 @@ def run_figure(bench, show, peers):
                     # A peer that hangs must not hold the bench up for long: it gets three times
                     # Velora's wall time for the same show, five minutes at least, half an hour at most.
                     limit = min(1800, max(300, 3 * ours.median("wall")))
-                    total = total.add(measure(step, work / "log.txt", timeout=limit))
+                    log = work / "log.txt"
+                    until = peer.finished(log, output) if hasattr(peer, "finished") else None
+                    total = total.add(measure(step, log, timeout=limit, finished=until))
                 if i == 0:
                     info = check_output(output, show, length)
                     area = photo_area(output, show, timeline)

@@ -45,17 +45,17 @@ constexpr const char* kAddBackFunction[] = {
     "}",
 };
 
-// A slide's motion as a clip of the show's frames: the picture is read again, fitted into the
-// picture area as the frame pass fits it (AW x AH displayed pixels), and, so that a zoom has
-// detail to show, into an area a quarter larger; PanZoom draws the visible part of the larger
-// one at the fitted size, which goes onto the background as a still does.
+// A slide's motion as a clip of the show's frames, drawn from the picture the frame pass kept
+// for it: fitted into an area a quarter larger than the picture area, so that a zoom has detail
+// to show. PanZoom draws the visible part of it at the size the picture has on a still slide (AW
+// x AH displayed pixels, PA the displayed width of a frame pixel over its height), and that goes
+// onto the background as a still does. The camera photo is not read again here.
 constexpr const char* kSlideMotionFunction[] = {
     "function SlideMotion(string path, float fps, int frames, float sz, float ez, float sx, float sy, float ex, "
     "float ey, int AW, int AH, float PA, clip back)",
     "{",
-    "pic = imagesource(path,1,1,fps,pixel_type=\"RGB32\")",
-    "fit = SfSize(pic, AW, AH, PA)",
-    "big = SfSize(pic, round(AW*1.25), round(AH*1.25), PA)",
+    "big = imagesource(path,1,1,fps)",
+    "fit = SfSize(big, AW, AH, PA)",
     "m = PanZoom(big, frames, sz, ez, sx, sy, ex, ey, Width(fit), Height(fit))",
     "return AddBack(m, loop(back, frames), 1).converttoyv12()",
     "}",
@@ -72,15 +72,16 @@ void WriteSfSizeFunction(ScriptText& script) { WriteBlock(script, kSfSizeFunctio
 void WriteAddBackFunction(ScriptText& script) { WriteBlock(script, kAddBackFunction); }
 void WriteSlideMotionFunction(ScriptText& script) { WriteBlock(script, kSlideMotionFunction); }
 
-std::string SlideMotionRow(std::string_view clip, const CompositionPaths& paths, const SlideRecord& slide, int frames,
+std::string SlideMotionRow(std::string_view clip, const CompositionPaths& paths, int k, int frames,
                            const MotionPath& path) {
     const PictureArea area = PictureAreaOf(paths.canvas);
     char numbers[256];
     std::snprintf(numbers, sizeof numbers, "%d, %.6f, %.6f, %.6f, %.6f, %.6f, %.6f, %d, %d, %d.0/%d", frames,
                   path.startZoom, path.endZoom, path.startX, path.startY, path.endX, path.endY, area.width,
                   area.height, paths.canvas.pixelAspectNum, paths.canvas.pixelAspectDen);
-    return std::string(clip) + " = SlideMotion(\"" + ScriptStringText(PrintfPatternText(slide.imagePath)) +
-           "\", rate, " + numbers + ", bgname)";
+    const std::string picture = JoinPath(paths.rawWork, MotionPictureName(k) + "000000.ebmp");
+    return std::string(clip) + " = SlideMotion(\"" + ScriptStringText(PrintfPatternText(picture)) + "\", rate, " +
+           numbers + ", bgname)";
 }
 
 namespace {
@@ -91,10 +92,19 @@ SlideMotion MotionOf(const MakeJob& job, int k) {
 
 }  // namespace
 
+bool SlideMoves(const MakeJob& job, int k) { return MotionOf(job, k) != SlideMotion::None; }
+
 bool AnyMotion(const MakeJob& job) {
     for (int k = 0; k < job.slideCount; ++k)
-        if (MotionOf(job, k) != SlideMotion::None) return true;
+        if (SlideMoves(job, k)) return true;
     return false;
+}
+
+std::string MotionPictureName(int k) { return "velora-motion" + std::to_string(k + 1) + "-"; }
+
+MotionPictureSize MotionPictureSizeOf(const PictureArea& area) {
+    return {static_cast<int>(std::lround(area.width * kMotionPictureScale)),
+            static_cast<int>(std::lround(area.height * kMotionPictureScale))};
 }
 
 void WriteSlideOnScreen(ScriptText& script, const CompositionPaths& paths, const MakeJob& job, int k,
@@ -105,7 +115,7 @@ void WriteSlideOnScreen(ScriptText& script, const CompositionPaths& paths, const
         script.Line(LoopRow(clip, frames));
         return;
     }
-    script.Line(SlideMotionRow(clip, paths, job.slides[k], frames, PathOf(motion)));
+    script.Line(SlideMotionRow(clip, paths, k, frames, PathOf(motion)));
 }
 
 void WriteSlideAtMotionEnd(ScriptText& script, const CompositionPaths& paths, const MakeJob& job, int k,
@@ -125,7 +135,7 @@ void WriteSlideAtMotionEnd(ScriptText& script, const CompositionPaths& paths, co
         path.endX = path.startX;
         path.endY = path.startY;
     }
-    script.Line(SlideMotionRow(clip, paths, job.slides[k], 1, path));
+    script.Line(SlideMotionRow(clip, paths, k, 1, path));
 }
 
 void WriteMotionFunctions(ScriptText& script, const MakeJob& job) {
@@ -163,6 +173,7 @@ CompositionPaths::CompositionPaths(const std::string& programFolder, const std::
     : program(ScriptStringText(programFolder)),
       backgroundFolder(ScriptStringText(PrintfPatternText(programFolder))),
       work(ScriptStringText(workFolder)),
+      rawWork(workFolder),
       canvas(frame) {}
 
 void WriteSetupRows(ScriptText& script, const CompositionPaths& paths, std::string_view rateLine) {

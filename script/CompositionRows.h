@@ -40,6 +40,7 @@ struct CompositionPaths {
     std::string program;           // ends in a separator
     std::string backgroundFolder;  // the program folder as a file pattern, for bg.jpg
     std::string work;     // no trailing separator
+    std::string rawWork;  // the same, as the file system spells it
     Canvas canvas;        // the frame the show is drawn on, the frame files' size
 };
 
@@ -86,12 +87,24 @@ void WriteAddBackFunction(ScriptText& script);
 // SlideMotion(...): a slide's pan or zoom over its picture, on the background (needs SfSize and
 // AddBack).
 void WriteSlideMotionFunction(ScriptText& script);
-// clip = SlideMotion(...): `frames` frames of the slide's picture moving along `path`.
-std::string SlideMotionRow(std::string_view clip, const CompositionPaths& paths, const SlideRecord& slide, int frames,
+// clip = SlideMotion(...): `frames` frames of slide k's picture moving along `path`.
+std::string SlideMotionRow(std::string_view clip, const CompositionPaths& paths, int k, int frames,
                            const MotionPath& path);
 
-// Whether any slide of the job moves ("Auto" resolved by the slide's place).
+// Whether slide k moves ("Auto" resolved by the slide's place), and whether any slide does.
+bool SlideMoves(const MakeJob& job, int k);
 bool AnyMotion(const MakeJob& job);
+
+// A moving slide's picture is fitted once, in the frame pass, into an area this much larger than
+// the picture area (in square pixels) and kept in the work folder; the motion is drawn from it.
+inline constexpr double kMotionPictureScale = 1.25;
+struct MotionPictureSize {
+    int width, height;
+};
+MotionPictureSize MotionPictureSizeOf(const PictureArea& area);
+// The name of slide k's kept picture in the work folder, before the writer's six-digit frame
+// number and ".ebmp".
+std::string MotionPictureName(int k);
 // clip = slide k on screen for `frames` frames: its frame file (frame k + 1) repeated, or its
 // motion.
 void WriteSlideOnScreen(ScriptText& script, const CompositionPaths& paths, const MakeJob& job, int k,

@@ -46,19 +46,30 @@ constexpr std::string_view kSafeSizeKBFunction[] = {
     "}",
 };
 
-// Pictures are read by imagesource, which takes a name holding "%" for a numbered pattern: a
-// "%" of the path is doubled so the one picture is read as it is named.
-void WritePictureGroup(ScriptText& script, const SlideRecord& slide) {
-    script.Line("fgname=\"" + ScriptStringText(PrintfPatternText(slide.imagePath)) + "\"");
-    script.Line("fgname = SfSize(imagesource(fgname,1,1,pixel_type=\"RGB32\",rate),SFW,SFH,SfPA)");
-}
-
 // ImageWriter names its files stem + six digits + ".ebmp", unless the stem holds a "%": then
 // the stem is a printf pattern of its own. A folder with a "%" is therefore written as a
 // pattern that gives the same file names.
-std::string FrameFileStem(const std::string& workFolder) {
-    if (workFolder.find('%') == std::string::npos) return JoinPath(workFolder, "velora");
-    return JoinPath(PrintfPatternText(workFolder), "velora%06d");
+std::string WriterStem(const std::string& workFolder, const std::string& name) {
+    if (workFolder.find('%') == std::string::npos) return JoinPath(workFolder, name);
+    return JoinPath(PrintfPatternText(workFolder), name + "%06d");
+}
+
+// Pictures are read by imagesource, which takes a name holding "%" for a numbered pattern: a
+// "%" of the path is doubled so the one picture is read as it is named. A moving slide's
+// picture is first fitted into the larger motion area and kept in the work folder for the final
+// encode; its still is fitted from that kept picture, so both passes agree on its size.
+void WritePictureGroup(ScriptText& script, const MakeJob& job, int k, const PictureArea& area,
+                       const std::string& workFolder) {
+    script.Line("fgname=\"" + ScriptStringText(PrintfPatternText(job.slides[k].imagePath)) + "\"");
+    if (!SlideMoves(job, k)) {
+        script.Line("fgname = SfSize(imagesource(fgname,1,1,pixel_type=\"RGB32\",rate),SFW,SFH,SfPA)");
+        return;
+    }
+    const MotionPictureSize size = MotionPictureSizeOf(area);
+    script.Line("fgname = SfSize(imagesource(fgname,1,1,pixel_type=\"RGB32\",rate)," + std::to_string(size.width) +
+                "," + std::to_string(size.height) + ",1.0).ImageWriter(\"" +
+                ScriptStringText(WriterStem(workFolder, MotionPictureName(k))) + "\",0,0,\"ebmp\")");
+    script.Line("fgname = SfSize(fgname,SFW,SFH,SfPA)");
 }
 
 }  // namespace
@@ -79,10 +90,10 @@ std::string BuildImageScript(const MakeJob& job, const std::string& programFolde
                   "bgname = LanczosResize(imagesource(bgname,1,1,rate),SafeBW,safeBH)"});
 
     // The first slide goes in twice: frame 0 is a spare copy, so slide k is frame k + 1.
-    WritePictureGroup(script, job.slides[0]);
+    WritePictureGroup(script, job, 0, area, workFolder);
     script.Lines({"imgout = AddBack(fgname,bgname,1)", "fgname = nop()", "imgout = imgout + imgout"});
     for (int k = 1; k < job.slideCount; ++k) {
-        WritePictureGroup(script, job.slides[k]);
+        WritePictureGroup(script, job, k, area, workFolder);
         script.Lines({"imgout = imgout + AddBack(fgname,bgname,1)", "fgname = nop()"});
     }
 
@@ -91,7 +102,7 @@ std::string BuildImageScript(const MakeJob& job, const std::string& programFolde
     WriteAddBackFunction(script);
     script.Line("imgout = imgout.converttoyv12()");
     script.Piece("imgout.ImageWriter(");
-    script.Line("\"" + ScriptStringText(FrameFileStem(workFolder)) + "\",0," +
+    script.Line("\"" + ScriptStringText(WriterStem(workFolder, "velora")) + "\",0," +
                 std::to_string(job.slideCount) + ",\"ebmp\")");
     script.Lines(kAddAlphaBackFunction);
     script.Lines(kSafeSizeKBFunction);

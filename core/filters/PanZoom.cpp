@@ -99,12 +99,14 @@ public:
         vi_.sampleType = SampleType::None;
     }
 
+    // The picture is asked for again on every frame rather than held: the frame cache keeps it
+    // while the slide is drawn, and lets it go when the show has moved on. A show holds a clip
+    // like this for every moving slide, each picture larger than the frame.
     FrameRef getFrame(int n) override {
-        if (!source_) source_ = picture_->getFrame(0);
-        const Frame& source = *source_;
+        const FrameRef picture = picture_->getFrame(0);
         const Window window = WindowAt(n);
         auto out = std::make_shared<Frame>(vi_.width, vi_.height, vi_.pixelType);
-        for (int p = 0; p < out->planeCount(); ++p) Resample(source, *out, p, window);
+        for (int p = 0; p < out->planeCount(); ++p) Resample(*picture, *out, p, window);
         return out;
     }
 
@@ -156,13 +158,13 @@ private:
             for (size_t i = 0; i < rowLength; ++i) {
                 float sum = 0;
                 for (size_t k = 0; k < t.weights.size(); ++k) sum += t.weights[k] * rows0[k * rowLength + i];
-                target[i] = static_cast<uint8_t>(std::clamp(std::lround(sum), 0L, 255L));
+                // Weights and samples are never negative, so adding a half and truncating rounds.
+                target[i] = static_cast<uint8_t>(std::min(sum + 0.5f, 255.0f));
             }
         }
     }
 
     ClipRef picture_;
-    FrameRef source_;
     double startZoom_, endZoom_, startX_, startY_, endX_, endY_;
 };
 
