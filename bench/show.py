@@ -228,24 +228,28 @@ def photo_area(path, show, timeline):
     if not picked_rows or not picked_columns:
         raise BenchFailure("%s: no photo found (two slides look the same)" % Path(path).name)
     x, y = picked_columns[0], picked_rows[0]
-    # Even edges, as the chroma planes need.
-    x, y = x + x % 2, y + y % 2
-    right, bottom = picked_columns[-1] + 1, picked_rows[-1] + 1
-    return x, y, (right - x) // 2 * 2, (bottom - y) // 2 * 2
+    return x, y, picked_columns[-1] + 1 - x, picked_rows[-1] + 1 - y
 
 
 def ssim(path, show, timeline, photo_of, area):
     """Mean SSIM of a few still frames, taken mid-slide, against the source photo fitted to AREA.
-    Only the upper three quarters of the area count: every program writes its subtitle, in its
-    own style, over the bottom."""
+    The fitted photo is put on a frame of the show's size exactly where the output shows it, so
+    that a picture at an odd position or of an odd size is compared pixel for pixel (cropping both
+    to even edges first would shift one against the other by a pixel, which on a photo's grain
+    costs more SSIM than any encoder). The comparison keeps two pixels off the picture's edges,
+    where each program blends into its background, and takes only the upper three quarters: every
+    program writes its subtitle, in its own style, over the bottom."""
     x, y, w, h = area
-    upper = h * 3 // 4 // 2 * 2
+    left, top = (x + 3) // 2 * 2, (y + 3) // 2 * 2
+    width = (x + w - 2 - left) // 2 * 2
+    upper = (y + h * 3 // 4 - top) // 2 * 2
     slides = sorted({1, show.slides // 2, show.slides - 2})
     values = []
     for k in slides:
-        graph = ("[0:v]crop=%d:%d:%d:%d,crop=%d:%d:0:0,format=yuv420p[a];"
-                 "[1:v]scale=%d:%d:flags=lanczos,crop=%d:%d:0:0,format=yuv420p[b];[a][b]ssim" %
-                 (w, h, x, y, w, upper, w, h, w, upper))
+        graph = ("[0:v]format=yuv420p,crop=%d:%d:%d:%d[a];"
+                 "[1:v]scale=%d:%d:flags=lanczos,format=rgb24,pad=%d:%d:%d:%d:black,format=yuv420p,"
+                 "crop=%d:%d:%d:%d[b];[a][b]ssim" %
+                 (width, upper, left, top, w, h, show.width, show.height, x, y, width, upper, left, top))
         result = quiet(["ffmpeg", "-nostdin", "-hide_banner", "-ss", "%.3f" % timeline.middle(k), "-i", str(path),
                         "-i", str(photo_of(k)), "-filter_complex", graph, "-frames:v", "1", "-f", "null", "-"])
         found = re.search(r"All:([0-9.]+)", result.stderr.decode(errors="replace"))

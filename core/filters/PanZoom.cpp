@@ -12,6 +12,7 @@
 // pixel the curve asks for instead of jumping a whole pixel now and then.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/avs/ScriptEnvironment.h"
@@ -137,30 +138,60 @@ private:
         const int lastRow = down.back().first + int(down.back().weights.size()) - 1;
         const int rows = lastRow - firstRow + 1;
         const size_t rowLength = size_t(outWidth) * components;
-        std::vector<float> across_rows(size_t(rows) * rowLength);
+        float* const acrossRows = Scratch(size_t(rows) * rowLength + rowLength);
         for (int y = 0; y < rows; ++y) {
             const uint8_t* line = source.data(p) + size_t(firstRow + y) * source.pitch(p);
-            float* target = across_rows.data() + size_t(y) * rowLength;
-            for (int x = 0; x < outWidth; ++x) {
-                const Taps& t = across[size_t(x)];
-                for (int c = 0; c < components; ++c) {
-                    float sum = 0;
-                    const uint8_t* samples = line + size_t(t.first) * components + c;
-                    for (size_t k = 0; k < t.weights.size(); ++k) sum += t.weights[k] * samples[k * components];
-                    target[size_t(x) * components + c] = sum;
-                }
+            float* target = acrossRows + size_t(y) * rowLength;
+            switch (components) {
+            case 4: AcrossRow<4>(line, across, target); break;
+            case 3: AcrossRow<3>(line, across, target); break;
+            default: AcrossRow<1>(line, across, target); break;
             }
         }
+        // Then down: each output row is a weighted sum of whole rows, which the compiler turns
+        // into wide vector arithmetic.
+        float* const sum = acrossRows + size_t(rows) * rowLength;
         for (int y = 0; y < outHeight; ++y) {
             const Taps& t = down[size_t(y)];
-            uint8_t* target = out.data(p) + size_t(y) * out.pitch(p);
-            const float* rows0 = across_rows.data() + size_t(t.first - firstRow) * rowLength;
-            for (size_t i = 0; i < rowLength; ++i) {
-                float sum = 0;
-                for (size_t k = 0; k < t.weights.size(); ++k) sum += t.weights[k] * rows0[k * rowLength + i];
-                // Weights and samples are never negative, so adding a half and truncating rounds.
-                target[i] = static_cast<uint8_t>(std::min(sum + 0.5f, 255.0f));
+            const float* row = acrossRows + size_t(t.first - firstRow) * rowLength;
+            const float first = t.weights[0];
+            for (size_t i = 0; i < rowLength; ++i) sum[i] = first * row[i];
+            for (size_t k = 1; k < t.weights.size(); ++k) {
+                const float w = t.weights[k];
+                const float* next = row + k * rowLength;
+                for (size_t i = 0; i < rowLength; ++i) sum[i] += w * next[i];
             }
+            // Weights and samples are never negative, so adding a half and truncating rounds.
+            uint8_t* target = out.data(p) + size_t(y) * out.pitch(p);
+            for (size_t i = 0; i < rowLength; ++i) target[i] = static_cast<uint8_t>(std::min(sum[i] + 0.5f, 255.0f));
+        }
+    }
+
+    // A work area of at least `count` floats, kept by the thread from frame to frame: a frame's
+    // rows resampled across take some megabytes, which would otherwise be allocated, faulted in
+    // and cleared again for every frame.
+    static float* Scratch(size_t count) {
+        thread_local std::unique_ptr<float[]> area;
+        thread_local size_t capacity = 0;
+        if (capacity < count) {
+            area.reset();
+            area = std::make_unique_for_overwrite<float[]>(count);
+            capacity = count;
+        }
+        return area.get();
+    }
+
+    // One source line resampled across: the components of a sample are summed together.
+    template <int Components>
+    static void AcrossRow(const uint8_t* line, const std::vector<Taps>& across, float* target) {
+        for (const Taps& t : across) {
+            const uint8_t* samples = line + size_t(t.first) * Components;
+            float sum[Components] = {};
+            for (const float w : t.weights) {
+                for (int c = 0; c < Components; ++c) sum[c] += w * samples[c];
+                samples += Components;
+            }
+            for (int c = 0; c < Components; ++c) *target++ = sum[c];
         }
     }
 
