@@ -1,8 +1,12 @@
 """The motion figure of bench/run: the 1080p show made by Velora twice, once with every slide
 still and once with Auto motion on every slide (each slide then zooms or pans across its still
-part), and the cost of the motion as the ratio of the two CPU figures."""
+part), and the cost of the motion as the ratio of the two CPU figures.
 
-from show import BenchFailure, Timeline, check_output, gray_frame, probe
+Beside it, the floor that no composition can go below: FFmpeg's libx264 encoding each of the two
+decoded outputs again at the same bitrate (CPU of decoding and encoding, less that of decoding
+alone). Moving pictures cost the encoder more than still ones."""
+
+from show import BenchFailure, Timeline, check_output, gray_frame, measure, probe
 from show_figure import Result, offered_bitrate, velora_options
 
 GOAL = 1.5
@@ -31,6 +35,15 @@ def movement(path, show, timeline):
     return sum(abs(x - y) for x, y in zip(a, b)) / float(w * h)
 
 
+def encoder_alone(bench, output, bitrate_k):
+    """CPU seconds of FFmpeg's libx264 encoding OUTPUT's decoded frames at BITRATE_K."""
+    log = bench.scratch / "encoder-alone.log"
+    decode = measure(["ffmpeg", "-nostdin", "-v", "error", "-i", output, "-map", "0:v", "-f", "null", "-"], log)
+    both = measure(["ffmpeg", "-nostdin", "-v", "error", "-i", output, "-map", "0:v", "-c:v", "libx264", "-b:v",
+                    "%dk" % bitrate_k, "-f", "null", "-"], log)
+    return both.cpu - decode.cpu
+
+
 def run_figure(bench, show, photos):
     bitrate = offered_bitrate(bench, show)
     note = "" if bitrate == show.bitrate_k else "(Velora offers no %d kb/s: both at %d kb/s)" % (show.bitrate_k,
@@ -52,6 +65,7 @@ def run_figure(bench, show, photos):
                 length = length if length is not None else timeline.seconds(timeline.total)
                 check_output(output, show, length)
                 result.movement = movement(output, show, timeline)
+                result.encoder = encoder_alone(bench, output, bitrate)
                 result.note = "%d kb/s, %.1f s; slide 2 moves %.1f/255; passes %s s" % (
                     info["kbps"], info["duration"], result.movement,
                     " + ".join("%.1f" % r["seconds"] for r in recorded))
@@ -78,5 +92,10 @@ def lines(show, results, note):
     if note:
         row += "  " + note
     out.append(row)
+    # With nothing but the encoder's extra work on moving pictures, the motion show would cost:
+    floor = (still.median("cpu") - still.encoder + moving.encoder) / still.median("cpu")
+    out.append("%-13s %-15s cpu %.1f s still, %.1f s motion (%.2f x): the motion show cannot go below %.2f x "
+               "still's" % (show.title, "x264 alone", still.encoder, moving.encoder, moving.encoder / still.encoder,
+                            floor))
     return out
 
