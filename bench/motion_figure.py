@@ -6,7 +6,7 @@ Beside it, the floor that no composition can go below: FFmpeg's libx264 encoding
 decoded outputs again at the same bitrate (CPU of decoding and encoding, less that of decoding
 alone). Moving pictures cost the encoder more than still ones."""
 
-from show import BenchFailure, Timeline, check_output, gray_frame, measure, probe
+from show import BenchFailure, Timeline, check_output, encoder_alone, gray_frame, probe
 from show_figure import Result, offered_bitrate, velora_options
 
 GOAL = 1.5
@@ -35,15 +35,6 @@ def movement(path, show, timeline):
     return sum(abs(x - y) for x, y in zip(a, b)) / float(w * h)
 
 
-def encoder_alone(bench, output, bitrate_k):
-    """CPU seconds of FFmpeg's libx264 encoding OUTPUT's decoded frames at BITRATE_K."""
-    log = bench.scratch / "encoder-alone.log"
-    decode = measure(["ffmpeg", "-nostdin", "-v", "error", "-i", output, "-map", "0:v", "-f", "null", "-"], log)
-    both = measure(["ffmpeg", "-nostdin", "-v", "error", "-i", output, "-map", "0:v", "-c:v", "libx264", "-b:v",
-                    "%dk" % bitrate_k, "-f", "null", "-"], log)
-    return both.cpu - decode.cpu
-
-
 def run_figure(bench, show, photos):
     bitrate = offered_bitrate(bench, show)
     note = "" if bitrate == show.bitrate_k else "(Velora offers no %d kb/s: both at %d kb/s)" % (show.bitrate_k,
@@ -65,7 +56,7 @@ def run_figure(bench, show, photos):
                 length = length if length is not None else timeline.seconds(timeline.total)
                 check_output(output, show, length)
                 result.movement = movement(output, show, timeline)
-                result.encoder = encoder_alone(bench, output, bitrate)
+                result.encoder = encoder_alone(output, show.codec, bitrate, bench.scratch / "encoder-alone.log")
                 result.note = "%d kb/s, %.1f s; slide 2 moves %.1f/255; passes %s s" % (
                     info["kbps"], info["duration"], result.movement,
                     " + ".join("%.1f" % r["seconds"] for r in recorded))

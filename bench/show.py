@@ -206,6 +206,20 @@ def check_output(path, show, length):
     return info
 
 
+# FFmpeg's encoder for each show codec, as `encoder_alone` runs it.
+ENCODERS = {"h264": "libx264", "mpeg2": "mpeg2video"}
+
+
+def encoder_alone(path, codec, bitrate_k, log):
+    """CPU seconds that FFmpeg's encoder for CODEC takes on the decoded picture of PATH at
+    BITRATE_K: decoding and encoding it, less decoding alone. Each program of a figure pays about
+    this much for the encoder itself; what it spends beyond that is its own work."""
+    decode = measure(["ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:v", "-f", "null", "-"], log)
+    both = measure(["ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:v", "-c:v", ENCODERS[codec], "-b:v",
+                    "%dk" % bitrate_k, "-f", "null", "-"], log)
+    return both.cpu - decode.cpu
+
+
 def gray_frame(path, seconds, width, height):
     return quiet(["ffmpeg", "-nostdin", "-v", "error", "-ss", "%.3f" % seconds, "-i", str(path), "-frames:v", "1",
                   "-vf", "scale=%d:%d,format=gray" % (width, height), "-f", "rawvideo", "-"]).stdout

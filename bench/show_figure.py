@@ -7,7 +7,8 @@ import shutil
 import statistics
 from pathlib import Path
 
-from show import BenchFailure, Measure, Timeline, check_output, ensure_packages, measure, photo_area, probe, ssim
+from show import (BenchFailure, Measure, Timeline, check_output, encoder_alone, ensure_packages, measure, photo_area,
+                  probe, ssim)
 
 # Figure key -> (largest CPU ratio against the best peer, smallest SSIM difference or None).
 GOALS = {"show": (0.50, None), "dvd": (0.30, None), "hd": (0.50, -0.005)}
@@ -18,6 +19,7 @@ class Result:
         self.name = name
         self.runs = []
         self.ssim = None
+        self.encoder = 0.0
         self.note = ""
 
     def median(self, field):
@@ -76,6 +78,7 @@ def run_figure(bench, show, peers):
             check_output(output, show, timeline.seconds(timeline.total))
             area = photo_area(output, show, timeline)
             ours.ssim = ssim(output, show, timeline, photo_of, area)
+            ours.encoder = encoder_alone(output, show.codec, show.bitrate_k, bench.scratch / "encoder-alone.log")
             ours.note = "%d kb/s, photo at %dx%d+%d+%d; passes %s s" % (
                 info["kbps"], area[2], area[3], area[0], area[1], " + ".join("%.1f" % r["seconds"] for r in recorded))
     results.append(ours)
@@ -106,6 +109,7 @@ def run_figure(bench, show, peers):
                     info = check_output(output, show, length)
                     area = photo_area(output, show, timeline)
                     result.ssim = ssim(output, show, timeline, photo_of, area)
+                    result.encoder = encoder_alone(output, show.codec, show.bitrate_k, work / "encoder-alone.log")
                     result.note = "%d kb/s, photo at %dx%d+%d+%d" % (info["kbps"], area[2], area[3], area[0], area[1])
                 result.runs.append(total)
         except BenchFailure as failure:
@@ -121,8 +125,9 @@ def lines(show, results, note):
             out.append("%-13s %-15s %s" % (show.title, r.name, r.note))
             continue
         low, high = r.spread("cpu")
-        out.append("%-13s %-15s cpu %7.1f s (min %.1f max %.1f)  wall %7.1f s  peak %6.0f MB  ssim %.4f  %s" % (
-            show.title, r.name, r.median("cpu"), low, high, r.median("wall"), r.median("peak_mb"), r.ssim, r.note))
+        out.append("%-13s %-15s cpu %7.1f s (min %.1f max %.1f, encoder alone %.1f)  wall %7.1f s  peak %6.0f MB  "
+                   "ssim %.4f  %s" % (show.title, r.name, r.median("cpu"), low, high, r.encoder, r.median("wall"),
+                                      r.median("peak_mb"), r.ssim, r.note))
     ours, peers = results[0], [r for r in results[1:] if r.runs]
     cpu_goal, ssim_goal = GOALS[show.key]
     if not ours.runs or not peers:
@@ -141,4 +146,9 @@ def lines(show, results, note):
     if note:
         row += "  " + note
     out.append(row)
+    # What each program spends beyond the encoder's own work on its pictures.
+    beyond = "%-13s %-15s cpu beyond the encoder alone: Velora %.1f s, %s %.1f s (%.2f x)" % (
+        show.title, "own work", ours.median("cpu") - ours.encoder, fastest.name, fastest.median("cpu") - fastest.encoder,
+        (ours.median("cpu") - ours.encoder) / max(0.1, fastest.median("cpu") - fastest.encoder))
+    out.append(beyond)
     return out

@@ -91,12 +91,21 @@ int64_t TextSubClip::frameTimeMs(int n) const {
 FrameRef TextSubClip::getFrame(int n) {
     FrameRef source = child_->getFrame(n);
     std::lock_guard<std::mutex> lock(mutex_);
-    ASS_Image* images = ass_render_frame(renderer_.get(), track_.get(), frameTimeMs(n), nullptr);
-    if (!images) return source;
-    auto frame = CopyFrame(*source);
-    for (ASS_Image* image = images; image; image = image->next)
-        BlendSubtitleBitmap(*frame, SubtitleBitmap{image->bitmap, image->w, image->h, image->stride, image->dst_x,
-                                                   image->dst_y, image->color});
+    int change = 2;
+    ASS_Image* images = ass_render_frame(renderer_.get(), track_.get(), frameTimeMs(n), &change);
+    // A still slide is one picture under one subtitle for seconds on end: when neither the picture
+    // nor what libass draws has changed since the last frame, that frame is the answer again.
+    if (change == 0 && source == lastSource_ && lastFrame_) return lastFrame_;
+    FrameRef frame = source;
+    if (images) {
+        auto drawn = CopyFrame(*source);
+        for (ASS_Image* image = images; image; image = image->next)
+            BlendSubtitleBitmap(*drawn, SubtitleBitmap{image->bitmap, image->w, image->h, image->stride, image->dst_x,
+                                                       image->dst_y, image->color});
+        frame = std::move(drawn);
+    }
+    lastSource_ = std::move(source);
+    lastFrame_ = frame;
     return frame;
 }
 

@@ -34,6 +34,7 @@ private:
     std::unique_ptr<ass_library, void (*)(ass_library*)> library_;
     std::unique_ptr<ass_renderer, void (*)(ass_renderer*)> renderer_;
     std::unique_ptr<ass_track, void (*)(ass_track*)> track_;
+    FrameRef lastSource_, lastFrame_;  // the last frame drawn and the picture it was drawn on
 };
 
 }  // namespace vcore::plugins

@@ -88,6 +88,42 @@ TEST_F(TextSubClipTest, DrawsWhiteTextWithDarkOutlineLowDuringItsTimeOnly) {
     }
 }
 
+// A frame is drawn again only when the picture under it or the subtitle over it changes: the
+// same subtitle on a new picture is drawn on that picture, and a picture whose subtitle has
+// ended shows none, whatever order the frames are asked for in.
+TEST_F(TextSubClipTest, ReusesADrawnFrameOnlyWhilePictureAndSubtitleStayTheSame) {
+    // Grey 126 up to frame 29, grey 90 from frame 30; the event spans frames 25 to 49.
+    struct TwoPictures : Clip {
+        ClipRef first, second;
+        const VideoInfo& info() const override { return first->info(); }
+        FrameRef getFrame(int n) override { return n < 30 ? first->getFrame(n) : second->getFrame(n); }
+        void getAudio(void*, int64_t, int64_t) override {}
+    };
+    auto two = std::make_shared<TwoPictures>();
+    two->first = Grey(PixelType::YV12);
+    two->second = std::make_shared<testing::FlatClip>(720, 576, PixelType::YV12, 100, testing::Flat{{90, 128, 128, 0}});
+    TextSubClip sub(two, file_, -1);
+    struct Step {
+        int frame;
+        uint8_t grey;
+        bool text;
+    } steps[] = {{25, 126, true}, {26, 126, true}, {35, 90, true}, {36, 90, true}, {27, 126, true},
+                 {50, 90, false}, {36, 90, true}, {10, 126, false}, {11, 126, false}, {28, 126, true}};
+    for (const Step& step : steps) {
+        const FrameRef frame = sub.getFrame(step.frame);
+        const Census c = Count(*frame, 1, step.grey);
+        EXPECT_EQ(c.upperChanged, 0) << "frame " << step.frame << " is not drawn on its own picture";
+        if (step.text) {
+            EXPECT_GT(c.bright, 200) << step.frame;
+            EXPECT_GT(c.dark, 200) << step.frame;
+        } else {
+            EXPECT_EQ(c.bright + c.dark, 0) << step.frame;
+        }
+    }
+    // While nothing changes, the drawn frame itself comes back rather than a new copy.
+    EXPECT_EQ(sub.getFrame(40), sub.getFrame(41));
+}
+
 TEST_F(TextSubClipTest, DrawsSubRipFilesToo) {
     const std::string srt = (folder_ / "DrawsSubRipFilesToo.SRT").string();
     std::ofstream(srt) << "1\n00:00:01,000 --> 00:00:02,000\nWWWW MMMM\n\n";
