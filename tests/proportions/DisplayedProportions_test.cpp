@@ -279,6 +279,52 @@ TEST_P(DisplayedProportions, EveryPictureKeepsItsShapeCentredAndNeverEnlarged) {
     if (!HasFailure()) fs::remove_all(folder_);
 }
 
+// A moving picture keeps its shape too: a zoom is drawn from the picture the frame pass keeps
+// for it, in square pixels, onto frames whose pixels may not be square. Early and late in each
+// slide the ellipse must show its own shape, stay in the middle and have grown by the zoom.
+class MovingProportions : public DisplayedProportions {};
+
+TEST_P(MovingProportions, AZoomKeepsThePictureShapeOnEveryOutput) {
+    if (!CoreIsBuilt()) GTEST_SKIP() << "the conversion core and its plugins are not built in " << kProgramFolder;
+    const OutputCase& c = GetParam();
+    const Picture moving[] = {kPictures[0], kPictures[1], kPictures[2]};
+    std::vector<velora::SlideRow> slides;
+    for (const Picture& p : moving) {
+        const std::string picture = MakePicture(p, int(slides.size()));
+        ASSERT_FALSE(picture.empty()) << "ffmpeg could not draw " << p.name;
+        slides.push_back({picture, "2", "0", "", "", "Zoom in"});
+    }
+    // The last slide is held for the end of the show: a still one there keeps every moving one
+    // at exactly two seconds.
+    slides.push_back({MakePicture(kPictures[4], int(slides.size())), "2", "0", ""});
+    const std::string video = MakeShow(c, slides);
+    ASSERT_FALSE(video.empty()) << "the show was not made; see " << (folder_ / "out" / "velora" / "vcore.log");
+    const Stream s = Probe(video);
+    ASSERT_GT(s.width, 0) << video;
+    for (size_t k = 0; k < std::size(moving); ++k) {
+        const Picture& p = moving[k];
+        SCOPED_TRACE(p.name);
+        Shape shapes[2];
+        const double times[2] = {2.0 * k + 0.2, 2.0 * k + 1.8};
+        for (int i = 0; i < 2; ++i) {
+            const std::vector<unsigned char> luma = DecodedLuma(video, times[i], s);
+            ASSERT_FALSE(luma.empty()) << "no frame decoded at " << times[i] << " s";
+            shapes[i] = MeasureEllipse(luma, s.width, s.height);
+            ASSERT_TRUE(shapes[i].found) << "no ellipse in the middle of the frame at " << times[i] << " s";
+            const double shownRatio = shapes[i].width * s.sampleAspect / shapes[i].height;
+            EXPECT_NEAR(shownRatio / (double(p.width) / p.height), 1.0, 0.015) << "at " << times[i] << " s";
+            EXPECT_NEAR(shapes[i].centreX, s.width / 2.0, 1.5) << "at " << times[i] << " s";
+            EXPECT_NEAR(shapes[i].centreY, s.height / 2.0, 1.5) << "at " << times[i] << " s";
+        }
+        // Zoom in goes from the whole picture to a tenth closer along an eased curve, which a
+        // tenth and nine tenths into the slide stands at zooms of 1.0031 and 1.0969.
+        const double grown = shapes[1].height / shapes[0].height;
+        std::printf("[ motion      ] %-18s %-14s grown %.3f x\n", c.name, p.name, grown);
+        EXPECT_NEAR(grown, 1.0969 / 1.0031, 0.008);
+    }
+    if (!HasFailure()) fs::remove_all(folder_);
+}
+
 // The subtitles are drawn on the frame as well: whatever the frame's size, the text takes the
 // same share of the picture height. Measured as the rows where a subtitled still differs from
 // the same picture without its subtitle.
@@ -386,6 +432,15 @@ const OutputCase kSubtitleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Outputs, SubtitleSize, ::testing::ValuesIn(kSubtitleCases),
+                         [](const ::testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
+
+const OutputCase kMovingCases[] = {
+    {"moving_pal_dvd_16_9", 2, "pal-dvd", nullptr, "16:9"},
+    {"moving_ntsc_dvd_4_3", 2, "ntsc-dvd", nullptr, "4:3"},
+    {"moving_h264_1280x720", 4, "h264", "1280 X 720", "16:9"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, MovingProportions, ::testing::ValuesIn(kMovingCases),
                          [](const ::testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Outputs, DisplayedProportions, ::testing::ValuesIn(kOutputCases),
