@@ -17,21 +17,20 @@ enum Arg { kBase, kOverlay, kX, kY, kMask, kOpacity, kMode, kGreymask, kOutput, 
 
 // The mask value of every overlay pixel: the blue channel of an RGB mask, the luma of a YUV one.
 std::vector<uint8_t> MaskValues(const Frame* mask, int width, int height) {
-    std::vector<uint8_t> values(size_t(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            int m = 255;
-            if (mask) {
-                const uint8_t* row = mask->data(0) + size_t(y) * mask->pitch(0);
-                switch (mask->pixelType()) {
-                case PixelType::RGB32: m = row[4 * x]; break;
-                case PixelType::RGB24: m = row[3 * x]; break;
-                case PixelType::YUY2: m = row[2 * x]; break;
-                default: m = row[x]; break;
-                }
-            }
-            values[size_t(y) * width + x] = uint8_t(m);
-        }
+    std::vector<uint8_t> values(size_t(width) * height, 255);
+    if (!mask) return values;
+    int step = 1;
+    switch (mask->pixelType()) {
+    case PixelType::RGB32: step = 4; break;
+    case PixelType::RGB24: step = 3; break;
+    case PixelType::YUY2: step = 2; break;
+    default: break;
+    }
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = mask->data(0) + size_t(y) * mask->pitch(0);
+        uint8_t* target = values.data() + size_t(y) * width;
+        for (int x = 0; x < width; ++x) target[x] = row[step * x];
+    }
     return values;
 }
 
@@ -86,12 +85,22 @@ private:
             const uint8_t* src = over->data(0) + size_t(oy) * over->pitch(0);
             uint8_t* dst = out.data(0) + size_t(oy + y_) * out.pitch(0);
             const uint8_t* mrow = m.data() + size_t(oy) * over->width();
-            for (int ox = x0; ox < x1; ++ox) {
-                uint8_t* d = dst + size_t(ox + x_) * bb;
-                const uint8_t* s = src + size_t(ox) * ob;
-                int mv = full ? 256 : mrow[ox];
-                for (int c = 0; c < 3; ++c) d[c] = Blend(d[c], s[c], mv);
-            }
+            // Pictures on a background are RGB32 on RGB32: that case gets a loop of its own.
+            if (ob == 4 && bb == 4) BlendRow<4, 4>(dst, src, mrow, x0, x1, full);
+            else if (ob == 3 && bb == 3) BlendRow<3, 3>(dst, src, mrow, x0, x1, full);
+            else if (ob == 4) BlendRow<4, 3>(dst, src, mrow, x0, x1, full);
+            else BlendRow<3, 4>(dst, src, mrow, x0, x1, full);
+        }
+    }
+
+    // One row of RGB samples, `Over` and `Base` bytes per pixel; alpha bytes are left alone.
+    template <int Over, int Base>
+    void BlendRow(uint8_t* dst, const uint8_t* src, const uint8_t* mrow, int x0, int x1, bool full) const {
+        for (int ox = x0; ox < x1; ++ox) {
+            uint8_t* d = dst + size_t(ox + x_) * Base;
+            const uint8_t* s = src + size_t(ox) * Over;
+            const int mv = full ? 256 : mrow[ox];
+            for (int c = 0; c < 3; ++c) d[c] = Blend(d[c], s[c], mv);
         }
     }
 
