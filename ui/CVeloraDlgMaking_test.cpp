@@ -260,8 +260,14 @@ const BlockedMaking kBlockedMakings[] = {
          // The holder is the sleeping process itself, so ending it releases the lock.
          std::system(("(exec 9>>'" + marker + "' && flock -n 9 && exec sleep 60) >/dev/null 2>&1 & echo $! > '" +
                       holder + "'").c_str());
-         for (int i = 0; i < 200 && std::system(("flock -n '" + marker + "' true").c_str()) == 0; ++i)
-             QTest::qWait(10);
+         // On a busy machine the holder may take a while to start: wait for its lock (up to
+         // half a minute), or the making would find the folder free and the test mean nothing.
+         bool held = false;
+         for (int i = 0; i < 3000 && !held; ++i) {
+             held = std::system(("flock -n '" + marker + "' true").c_str()) != 0;
+             if (!held) QTest::qWait(10);
+         }
+         if (!held) ADD_FAILURE() << "the holder never took the work folder's lock";
      },
      "Another making is using the work folder "},
 };
