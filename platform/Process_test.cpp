@@ -110,11 +110,19 @@ TEST_F(SystemProcessRunnerTest, UnwritableLogDoesNotStopTheRun) {
 }
 
 // Requests the stop once the tool has written its "started" file.
-std::thread StopWhenStarted(const fs::path& started, ProcessStop& stop) {
-    return std::thread([started, &stop] {
+// Runs `tool` (which writes "started" in its folder once it is under way) and asks it to stop
+// as soon as it has started.
+ProcessOutcome RunAndStopOnceStarted(const std::string& tool, const fs::path& folder) {
+    ProcessStop stop;
+    std::thread stopper([started = folder / "started", &stop] {
         while (!fs::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         stop.Request();
     });
+    ProcessRequest request{tool, "", folder.string(), ""};
+    request.stop = &stop;
+    const ProcessOutcome outcome = SystemProcesses().RunAndWait(request);
+    stopper.join();
+    return outcome;
 }
 
 // The stopping signals blocked in the caller, as the batch mode blocks them in every thread: the
@@ -127,12 +135,7 @@ TEST_F(SystemProcessRunnerTest, AStopEndsTheProgramWithSigtermThoughTheCallerBlo
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    ProcessStop stop;
-    std::thread stopper = StopWhenStarted(folder / "started", stop);
-    ProcessRequest request{tool, "", folder.string(), ""};
-    request.stop = &stop;
-    const ProcessOutcome outcome = SystemProcesses().RunAndWait(request);
-    stopper.join();
+    const ProcessOutcome outcome = RunAndStopOnceStarted(tool, folder);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     EXPECT_TRUE(outcome.started);
     EXPECT_TRUE(outcome.stopped);
@@ -144,12 +147,7 @@ TEST_F(SystemProcessRunnerTest, AProgramThatIgnoresSigtermIsKilledAfterTheGraceP
     const std::string tool = WriteScript("trap '' TERM\n"
                                          "echo > started\n"
                                          "while :; do sleep 0.05; done\n");
-    ProcessStop stop;
-    std::thread stopper = StopWhenStarted(folder / "started", stop);
-    ProcessRequest request{tool, "", folder.string(), ""};
-    request.stop = &stop;
-    const ProcessOutcome outcome = SystemProcesses().RunAndWait(request);
-    stopper.join();
+    const ProcessOutcome outcome = RunAndStopOnceStarted(tool, folder);
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.exitCode, 128 + SIGKILL);
 }

@@ -102,7 +102,7 @@ bool AnyMotion(const MakeJob& job) {
 
 std::string MotionPictureName(int k) { return "velora-motion" + std::to_string(k + 1) + "-"; }
 
-MotionPictureSize MotionPictureSizeOf(const PictureArea& area) {
+PictureArea MotionAreaOf(const PictureArea& area) {
     return {static_cast<int>(std::lround(area.width * kMotionPictureScale)),
             static_cast<int>(std::lround(area.height * kMotionPictureScale))};
 }

@@ -98,13 +98,11 @@ bool AnyMotion(const MakeJob& job);
 // A moving slide's picture is fitted once, in the frame pass, into an area this much larger than
 // the picture area (in square pixels) and kept in the work folder; the motion is drawn from it.
 inline constexpr double kMotionPictureScale = 1.25;
-struct MotionPictureSize {
-    int width, height;
-};
-MotionPictureSize MotionPictureSizeOf(const PictureArea& area);
+PictureArea MotionAreaOf(const PictureArea& area);
 // The name of slide k's kept picture in the work folder, before the writer's six-digit frame
 // number and ".ebmp".
 std::string MotionPictureName(int k);
+
 // clip = slide k on screen for `frames` frames: its frame file (frame k + 1) repeated, or its
 // motion.
 void WriteSlideOnScreen(ScriptText& script, const CompositionPaths& paths, const MakeJob& job, int k,

@@ -65,7 +65,7 @@ void WritePictureGroup(ScriptText& script, const MakeJob& job, int k, const Pict
         script.Line("fgname = SfSize(imagesource(fgname,1,1,pixel_type=\"RGB32\",rate),SFW,SFH,SfPA)");
         return;
     }
-    const MotionPictureSize size = MotionPictureSizeOf(area);
+    const PictureArea size = MotionAreaOf(area);
     script.Line("fgname = SfSize(imagesource(fgname,1,1,pixel_type=\"RGB32\",rate)," + std::to_string(size.width) +
                 "," + std::to_string(size.height) + ",1.0).ImageWriter(\"" +
                 ScriptStringText(WriterStem(workFolder, MotionPictureName(k))) + "\",0,0,\"ebmp\")");

@@ -199,7 +199,18 @@ TEST_F(MainWindowLayoutTest, FirstStartShowsTheDefaultChoices) {
     EXPECT_EQ(dialog.Busy(), 0);
 }
 
-using SlideListCommandsTest = MainWindowTest;
+class SlideListCommandsTest : public MainWindowTest {
+protected:
+    // Adds a red, a green and a blue picture and selects the first and the last row.
+    void AddThreeAndSelectFirstAndLast(CVeloraDlg& dialog) {
+        CReportCtrl& list = *dialog.Controls().slideList;
+        chooser_.pictures = {Picture("a.png", Qt::red), Picture("b.png", Qt::green), Picture("c.png", Qt::blue)};
+        dialog.OnAdd();
+        list.clearSelection();
+        list.SetRowStates(0, Selected);
+        list.SetRowStates(2, Selected);
+    }
+};
 
 TEST_F(SlideListCommandsTest, AddRemoveAndAddAgainKeepEachRowsThumbnail) {
     CVeloraDlg dialog(Environment());
@@ -292,11 +303,7 @@ TEST_F(SlideListCommandsTest, DeleteKeyRemovesTheSelectedSlides) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     CReportCtrl& list = *dialog.Controls().slideList;
-    chooser_.pictures = {Picture("a.png", Qt::red), Picture("b.png", Qt::green), Picture("c.png", Qt::blue)};
-    dialog.OnAdd();
-    list.clearSelection();
-    list.SetRowStates(0, Selected);
-    list.SetRowStates(2, Selected);
+    AddThreeAndSelectFirstAndLast(dialog);
     list.setFocus();
     QTest::keyClick(&list, Qt::Key_Delete);
     ASSERT_EQ(list.GetRowCount(All), 1);
@@ -397,11 +404,7 @@ TEST_F(SlideListCommandsTest, UpAndDownMoveTheFirstSelectedRowWithinTheList) {
 TEST_F(SlideListCommandsTest, SettingsOnTwoSelectedRowsWritesTheSameValuesIntoBoth) {
     CVeloraDlg dialog(Environment());
     CReportCtrl& list = *dialog.Controls().slideList;
-    chooser_.pictures = {Picture("a.png", Qt::red), Picture("b.png", Qt::green), Picture("c.png", Qt::blue)};
-    dialog.OnAdd();
-    list.clearSelection();
-    list.SetRowStates(0, Selected);
-    list.SetRowStates(2, Selected);
+    AddThreeAndSelectFirstAndLast(dialog);
 
     bool seen = false;
     AnswerNextModal<CSlideSetDlg>(

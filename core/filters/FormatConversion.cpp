@@ -66,27 +66,53 @@ bool ColorMatrixFromName(const std::string& name, ColorMatrix& matrix) {
     return false;
 }
 
+namespace {
+
+// A converter set up for one size, pair of formats and matrix. Setting one up costs about as
+// much as converting a large frame, and a clip converts frame after frame alike: each thread
+// keeps its last one and sets up a new one only when something differs.
+SwsContext* ConverterFor(int width, int height, PixelType from, PixelType to, ColorMatrix matrix) {
+    struct Kept {
+        SwsContext* sws = nullptr;
+        int width = 0, height = 0;
+        PixelType from = PixelType::None, to = PixelType::None;
+        ColorMatrix matrix = ColorMatrix::Rec601;
+        ~Kept() { sws_freeContext(sws); }
+    };
+    thread_local Kept kept;
+    if (kept.sws && kept.width == width && kept.height == height && kept.from == from && kept.to == to &&
+        kept.matrix == matrix)
+        return kept.sws;
+    sws_freeContext(kept.sws);
+    kept.sws = nullptr;  // nothing is kept if the set-up below fails
+    SwsContext* sws = sws_getContext(width, height, AvFormat(from), width, height, AvFormat(to),
+                                     SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP, nullptr,
+                                     nullptr, nullptr);
+    if (!sws) throw Error("cannot convert between these pixel types");
+    const MatrixRow& m = Row(matrix);
+    const int* coefficients = sws_getCoefficients(m.swsColorspace);
+    const int srcRange = IsRgb(from) ? 1 : m.fullRange;
+    const int dstRange = IsRgb(to) ? 1 : m.fullRange;
+    sws_setColorspaceDetails(sws, coefficients, srcRange, coefficients, dstRange, 0, 1 << 16, 1 << 16);
+    kept.sws = sws;
+    kept.width = width, kept.height = height, kept.from = from, kept.to = to, kept.matrix = matrix;
+    return sws;
+}
+
+}  // namespace
+
 std::shared_ptr<Frame> ConvertFrame(const Frame& in, PixelType target, ColorMatrix matrix) {
     auto out = std::make_shared<Frame>(in.width(), in.height(), target);
     if (IsRgb(in.pixelType()) && IsRgb(target)) {
         RgbRepack(in, *out);
         return out;
     }
-    SwsContext* sws = sws_getContext(in.width(), in.height(), AvFormat(in.pixelType()), in.width(), in.height(), AvFormat(target),
-                                     SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP, nullptr,
-                                     nullptr, nullptr);
-    if (!sws) throw Error("cannot convert between these pixel types");
-    const MatrixRow& m = Row(matrix);
-    const int* coefficients = sws_getCoefficients(m.swsColorspace);
-    int srcRange = IsRgb(in.pixelType()) ? 1 : m.fullRange;
-    int dstRange = IsRgb(target) ? 1 : m.fullRange;
-    sws_setColorspaceDetails(sws, coefficients, srcRange, coefficients, dstRange, 0, 1 << 16, 1 << 16);
+    SwsContext* sws = ConverterFor(in.width(), in.height(), in.pixelType(), target, matrix);
     const uint8_t* src[4] = {in.data(0), in.planeCount() > 1 ? in.data(1) : nullptr, in.planeCount() > 2 ? in.data(2) : nullptr, nullptr};
     int srcPitch[4] = {in.pitch(0), in.planeCount() > 1 ? in.pitch(1) : 0, in.planeCount() > 2 ? in.pitch(2) : 0, 0};
     uint8_t* dst[4] = {out->data(0), out->planeCount() > 1 ? out->data(1) : nullptr, out->planeCount() > 2 ? out->data(2) : nullptr, nullptr};
     int dstPitch[4] = {out->pitch(0), out->planeCount() > 1 ? out->pitch(1) : 0, out->planeCount() > 2 ? out->pitch(2) : 0, 0};
     sws_scale(sws, src, srcPitch, 0, in.height(), dst, dstPitch);
-    sws_freeContext(sws);
     if (target == PixelType::RGB32) {
         for (int y = 0; y < out->height(); ++y) {
             uint8_t* row = out->data(0) + size_t(y) * out->pitch(0);
