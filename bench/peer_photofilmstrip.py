@@ -54,12 +54,14 @@ def commands(show, timeline, photo_of, music, work):
 
 def finished(log, output):
     """Whether the CLI has printed "Done" and the video has stopped growing for a second."""
+    last_size, since = None, 0.0
+
     def check():
+        nonlocal last_size, since
         if not output.exists() or "Done" not in Path(log).read_text(errors="replace")[-400:]:
             return False
         size = output.stat().st_size
-        if check.last != (size,):
-            check.last, check.since = (size,), time.monotonic()
-        return time.monotonic() - check.since >= 1.0
-    check.last, check.since = None, 0.0
+        if size != last_size:
+            last_size, since = size, time.monotonic()
+        return time.monotonic() - since >= 1.0
     return check
